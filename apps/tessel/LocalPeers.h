@@ -4,8 +4,8 @@
 
 #include "net/HostGate.h"
 
-#include "peers/http/PictureStore.h"
-#include "peers/http/TestCertificates.h"
+#include "peers/http/messages/PictureStore.h"
+#include "peers/http/server/TestCertificates.h"
 
 #include <functional>
 #include <map>

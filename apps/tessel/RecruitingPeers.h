@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "peers/http/PostingReplies.h"
+#include "peers/http/publishing/PostingReplies.h"
 
 class CContactInfo;
 

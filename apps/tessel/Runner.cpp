@@ -22,7 +22,7 @@
 #include "foundation/DateFormatter.h"
 #include "hub/net/JobRequestKey.h"
 #include "payment/net/PayQvCentre.h"
-#include "peers/http/DefaultReplies.h"
+#include "peers/http/defaults/DefaultReplies.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "shell/IMAppDelegate.h"

@@ -16,7 +16,7 @@
 #include "foundation/AppFolders.h"
 #include "foundation/TimeoutFactor.h"
 #include "foundation/Value.h"
-#include "peers/http/LocalServerSettings.h"
+#include "peers/http/server/LocalServerSettings.h"
 #include "peers/messaging/MessagingPeer.h"
 
 #include <benchmark/benchmark.h>

@@ -6,9 +6,9 @@
 #include <httplib.h>
 
 #include "bench/support/Bench.h"
-#include "peers/http/ChatFileService.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PeerStore.h"
+#include "peers/http/messages/ChatFileService.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

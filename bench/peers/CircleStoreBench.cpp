@@ -5,9 +5,9 @@
 #include <httplib.h>
 
 #include "bench/support/Bench.h"
-#include "peers/http/CircleService.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PeerStore.h"
+#include "peers/http/circle/CircleService.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

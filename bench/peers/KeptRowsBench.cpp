@@ -5,14 +5,14 @@
 #include <httplib.h>
 
 #include "bench/support/Bench.h"
-#include "peers/http/FastHireService.h"
-#include "peers/http/HostPeers.h"
-#include "peers/http/HttpExchange.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PeerStore.h"
-#include "peers/http/PositionListService.h"
-#include "peers/http/PublishService.h"
-#include "peers/http/ResumeDownloadService.h"
+#include "peers/http/publishing/FastHireService.h"
+#include "peers/http/publishing/PositionListService.h"
+#include "peers/http/publishing/PublishService.h"
+#include "peers/http/resumes/ResumeDownloadService.h"
+#include "peers/http/server/HostPeers.h"
+#include "peers/http/server/HttpExchange.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

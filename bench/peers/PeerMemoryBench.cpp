@@ -5,8 +5,8 @@
 // and what is still held 10 s after the burst; a run fails past 300 MB at the peak or 50 MB after
 // (100 MB at the peak for the heads and the parts).
 #include "bench/support/Bench.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/TestCertificates.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/server/TestCertificates.h"
 
 #include <httplib.h>
 

@@ -6,8 +6,8 @@
 #include "bench/support/Bench.h"
 #include "bench/support/TesselProcess.h"
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/LocalServerSettings.h"
-#include "peers/http/PeerStore.h"
+#include "peers/http/server/LocalServerSettings.h"
+#include "peers/http/store/PeerStore.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

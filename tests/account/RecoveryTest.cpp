@@ -7,7 +7,7 @@
 #include "account/recovery/IMSmsFindPwdViewController.h"
 #include "account/screens/IMLoginViewController.h"
 #include "account/screens/IMMainLoginView.h"
-#include "peers/http/RecoveryService.h"
+#include "peers/http/accounts/RecoveryService.h"
 #include "render/Renderer.h"
 #include "services/DeviceIdentifier.h"
 #include "ui/Window.h"

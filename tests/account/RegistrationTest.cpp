@@ -6,7 +6,7 @@
 #include "account/register/IMRegisterViewController.h"
 #include "account/screens/IMLoginViewController.h"
 #include "account/screens/IMMainLoginView.h"
-#include "peers/http/RegistrationService.h"
+#include "peers/http/accounts/RegistrationService.h"
 #include "render/Renderer.h"
 #include "services/DeviceIdentifier.h"
 #include "ui/Keyboard.h"

@@ -15,7 +15,7 @@
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "tests/connection/PeerConnection.h"
 #include "storage/files/IMLocalFileManager.h"

@@ -2,7 +2,7 @@
 
 #include "net/HttpTransport.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "ui/Driver.h"
 #include "widgets/ImageDownloader.h"
 

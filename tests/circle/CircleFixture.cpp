@@ -9,7 +9,7 @@
 #include "foundation/Reachability.h"
 #include "foundation/TimeZone.h"
 #include "foundation/UserDefaults.h"
-#include "peers/http/DefaultReplies.h"
+#include "peers/http/defaults/DefaultReplies.h"
 #include "services/DeviceIdentifier.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Screen.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/CircleService.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/circle/CircleService.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include "ui/Driver.h"
 #include "ui/Window.h"

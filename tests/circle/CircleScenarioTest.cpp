@@ -1,6 +1,6 @@
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Runner.h"
-#include "peers/http/AccountService.h"
+#include "peers/http/accounts/AccountService.h"
 
 #include "tests/support/ScenarioRun.h"
 

@@ -4,7 +4,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/AccountService.h"
+#include "peers/http/accounts/AccountService.h"
 #include "render/Renderer.h"
 #include "settings/mine/IMMineSettingOptionItem.h"
 #include "settings/seams/IMSettingHooks.h"

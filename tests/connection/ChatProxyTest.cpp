@@ -3,7 +3,7 @@
 #include "net/ServiceHosts.h"
 #include "connection/chat/IMMsgProxy.h"
 #include "connection/chat/MessageSplitter.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "storage/files/IMLocalFileManager.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/sqlite/SqliteResultSet.h"

@@ -9,7 +9,7 @@
 #include "foundation/Timer.h"
 #include "foundation/Bundle.h"
 #include "foundation/Reachability.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBServerListProxy.h"
 

@@ -4,8 +4,8 @@
 
 #include "net/HttpTransport.h"
 #include "net/ServiceHosts.h"
-#include "peers/http/DefaultReplies.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/defaults/DefaultReplies.h"
+#include "peers/http/server/HttpPeer.h"
 #include "ui/MessageComposeViewController.h"
 
 // The customers fixture with a local HTTP peer a test may start: default replies, every service

@@ -6,7 +6,7 @@
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
 #include "invitations/result/JobInvitiedResultViewController.h"
 #include "invitations/rows/JobInviteTalentCell.h"
-#include "peers/http/PublishInviteService.h"
+#include "peers/http/resumes/PublishInviteService.h"
 #include "publishing/manager/JobAlreadyInviteOpener.h"
 #include "resumes/JobResumeDetailViewController.h"
 #include "invitations/tab/JobInviteTalentViewController.h"

@@ -10,7 +10,7 @@
 #include "invitations/nearby/JobCanInviteViewController.h"
 #include "invitations/tab/JobInviteTalenHeadView.h"
 #include "invitations/tab/JobInviteTalentViewController.h"
-#include "peers/http/PublishInviteService.h"
+#include "peers/http/resumes/PublishInviteService.h"
 #include "hub/JobMsgViewController.h"
 #include "hub/picturechat/JobAlreadyChatListViewController.h"
 #include "resumes/radar/JobPreferRadarLoadingView.h"

@@ -13,7 +13,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "messages/seams/MessageSeams.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "tests/connection/PeerConnection.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"

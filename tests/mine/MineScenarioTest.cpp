@@ -1,8 +1,8 @@
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Runner.h"
 
-#include "peers/http/LocalServerSettings.h"
-#include "peers/http/HttpExchange.h"
+#include "peers/http/server/LocalServerSettings.h"
+#include "peers/http/server/HttpExchange.h"
 #include "storage/sqlite/SqliteDatabase.h"
 #include "storage/sqlite/SqliteResultSet.h"
 

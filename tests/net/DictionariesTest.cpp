@@ -1,7 +1,7 @@
 #include "NetTestSupport.h"
 
 #include "net/location/IMPubPersonalizedProxy.h"
-#include "peers/http/DictionaryService.h"
+#include "peers/http/publishing/DictionaryService.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "net/HttpTransport.h"
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/TestCertificates.h"
+#include "peers/http/server/TestCertificates.h"
 #include "tests/support/TestFolder.h"
 
 #include <algorithm>

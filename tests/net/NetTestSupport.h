@@ -2,7 +2,7 @@
 
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <gtest/gtest.h>
 

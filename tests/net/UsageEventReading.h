@@ -5,7 +5,7 @@
 
 #include "net/report/IMReport.h"
 #include "foundation/Value.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <zlib.h>
 

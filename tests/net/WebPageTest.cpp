@@ -4,7 +4,7 @@
 #include "net/HttpTransport.h"
 #include "net/TicketCookie.h"
 #include "net/WebPageFetcher.h"
-#include "peers/http/TestCertificates.h"
+#include "peers/http/server/TestCertificates.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Application.h"
 #include "ui/Driver.h"

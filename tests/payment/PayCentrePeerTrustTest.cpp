@@ -6,9 +6,9 @@
 #include "foundation/Value.h"
 #include "payment/net/PayQvCentre.h"
 #include "payment/net/PayQvHttpUtil.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PayCentreService.h"
-#include "peers/http/TestCertificates.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/payment/PayCentreService.h"
+#include "peers/http/server/TestCertificates.h"
 
 #include <unistd.h>
 

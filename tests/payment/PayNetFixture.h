@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/ManualClock.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PayCentreService.h"
-#include "peers/http/TestCertificates.h"
+#include "peers/http/payment/PayCentreService.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/server/TestCertificates.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "apps/tessel/Runner.h"
 
 #include "payment/net/PayQvCentre.h"
-#include "peers/http/AccountService.h"
-#include "peers/http/LocalServerSettings.h"
-#include "peers/http/PayCentreService.h"
+#include "peers/http/accounts/AccountService.h"
+#include "peers/http/payment/PayCentreService.h"
+#include "peers/http/server/LocalServerSettings.h"
 
 #include "tests/support/DrawnLines.h"
 #include "tests/support/ScenarioRun.h"

@@ -1,8 +1,8 @@
 #include <httplib.h>
 
-#include "peers/http/ChatFileService.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PeerStore.h"
+#include "peers/http/messages/ChatFileService.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 
 #include "tests/support/TestFolder.h"
 

@@ -1,11 +1,11 @@
 #include <httplib.h>
 
-#include "peers/http/ChatFileService.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/InterviewCandidateService.h"
-#include "peers/http/PositionListService.h"
-#include "peers/http/PostInfoService.h"
-#include "peers/http/PostingReplies.h"
+#include "peers/http/messages/ChatFileService.h"
+#include "peers/http/publishing/InterviewCandidateService.h"
+#include "peers/http/publishing/PositionListService.h"
+#include "peers/http/publishing/PostInfoService.h"
+#include "peers/http/publishing/PostingReplies.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
-#include "peers/http/CompanyRecords.h"
-#include "peers/http/PeerStore.h"
+#include "peers/http/publishing/CompanyRecords.h"
+#include "peers/http/store/PeerStore.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include <httplib.h>
 
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/TestCertificates.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/server/TestCertificates.h"
 #include "tests/support/LiveHeap.h"
 #include "tests/support/RawConnection.h"
 #include "tests/support/TestFolder.h"

@@ -1,7 +1,7 @@
 #include <httplib.h>
 
-#include "peers/http/HttpPeer.h"
-#include "peers/http/TestCertificates.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/server/TestCertificates.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -277,7 +277,7 @@ TEST(HttpPeer, ServesHttpsWithTheTestAuthority) {
 
 }  // namespace
 
-#include "peers/http/DefaultReplies.h"
+#include "peers/http/defaults/DefaultReplies.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <httplib.h>
 
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PublishInviteService.h"
-#include "peers/http/ResumePages.h"
+#include "peers/http/resumes/PublishInviteService.h"
+#include "peers/http/resumes/ResumePages.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <nlohmann/json.hpp>
 

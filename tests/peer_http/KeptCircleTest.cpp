@@ -1,9 +1,9 @@
 #include <httplib.h>
 
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/CircleService.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PeerStore.h"
+#include "peers/http/circle/CircleService.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "peers/http/KeptFiles.h"
-#include "peers/http/PeerStore.h"
-#include "peers/http/PictureStore.h"
+#include "peers/http/messages/PictureStore.h"
+#include "peers/http/store/KeptFiles.h"
+#include "peers/http/store/PeerStore.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

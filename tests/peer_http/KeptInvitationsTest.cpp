@@ -1,14 +1,14 @@
 #include <httplib.h>
 
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/HostPeers.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PeerStore.h"
-#include "peers/http/PictureChatService.h"
-#include "peers/http/PreferSeekerService.h"
-#include "peers/http/PublishInviteService.h"
-#include "peers/http/ResumeDetailService.h"
-#include "peers/http/SeekerChatService.h"
+#include "peers/http/messages/PictureChatService.h"
+#include "peers/http/messages/SeekerChatService.h"
+#include "peers/http/resumes/PreferSeekerService.h"
+#include "peers/http/resumes/PublishInviteService.h"
+#include "peers/http/resumes/ResumeDetailService.h"
+#include "peers/http/server/HostPeers.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

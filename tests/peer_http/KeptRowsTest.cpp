@@ -1,16 +1,16 @@
 #include <httplib.h>
 
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/BusinessPosts.h"
-#include "peers/http/CouponService.h"
-#include "peers/http/FastHireService.h"
-#include "peers/http/HostPeers.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PayCentreService.h"
-#include "peers/http/PeerStore.h"
-#include "peers/http/PositionListService.h"
-#include "peers/http/PublishService.h"
-#include "peers/http/ResumeDownloadService.h"
+#include "peers/http/payment/BusinessPosts.h"
+#include "peers/http/payment/CouponService.h"
+#include "peers/http/payment/PayCentreService.h"
+#include "peers/http/publishing/FastHireService.h"
+#include "peers/http/publishing/PositionListService.h"
+#include "peers/http/publishing/PublishService.h"
+#include "peers/http/resumes/ResumeDownloadService.h"
+#include "peers/http/server/HostPeers.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,17 @@
 #include <httplib.h>
 
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/AdvertService.h"
-#include "peers/http/BusinessPosts.h"
-#include "peers/http/HostPeers.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/InterviewCandidateService.h"
-#include "peers/http/OptimizeService.h"
-#include "peers/http/PeerStore.h"
-#include "peers/http/PhoneLookService.h"
-#include "peers/http/PostingReplies.h"
-#include "peers/http/RecruitService.h"
-#include "peers/http/TopPlacementService.h"
+#include "peers/http/messages/RecruitService.h"
+#include "peers/http/payment/AdvertService.h"
+#include "peers/http/payment/BusinessPosts.h"
+#include "peers/http/payment/TopPlacementService.h"
+#include "peers/http/publishing/InterviewCandidateService.h"
+#include "peers/http/publishing/OptimizeService.h"
+#include "peers/http/publishing/PostingReplies.h"
+#include "peers/http/resumes/PhoneLookService.h"
+#include "peers/http/server/HostPeers.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // holds: a request with one is refused with the route's own answer, and none of it is kept.
 #include <httplib.h>
 
-#include "peers/http/AccountService.h"
-#include "peers/http/HostPeers.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/RecoveryService.h"
-#include "peers/http/RegistrationService.h"
+#include "peers/http/accounts/AccountService.h"
+#include "peers/http/accounts/RecoveryService.h"
+#include "peers/http/accounts/RegistrationService.h"
+#include "peers/http/server/HostPeers.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

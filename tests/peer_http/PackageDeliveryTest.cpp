@@ -1,9 +1,9 @@
 #include <httplib.h>
 
-#include "peers/http/HostPeers.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/ResumeDownloadService.h"
-#include "peers/http/ResumePackageService.h"
+#include "peers/http/resumes/ResumeDownloadService.h"
+#include "peers/http/resumes/ResumePackageService.h"
+#include "peers/http/server/HostPeers.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

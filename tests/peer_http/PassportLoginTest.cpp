@@ -2,9 +2,9 @@
 // how wrong passwords slow an account's further tries and no other account's.
 #include <httplib.h>
 
-#include "peers/http/AccountService.h"
-#include "peers/http/HostPeers.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/accounts/AccountService.h"
+#include "peers/http/server/HostPeers.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "peers/http/HttpExchange.h"
+#include "peers/http/server/HttpExchange.h"
 
 #include <gtest/gtest.h>
 

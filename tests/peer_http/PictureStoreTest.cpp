@@ -1,9 +1,9 @@
 #include <httplib.h>
 
-#include "peers/http/DefaultReplies.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PeerStore.h"
-#include "peers/http/PictureStore.h"
+#include "peers/http/defaults/DefaultReplies.h"
+#include "peers/http/messages/PictureStore.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 
 #include "tests/support/TestFolder.h"
 

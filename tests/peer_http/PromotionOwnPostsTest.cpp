@@ -1,11 +1,11 @@
 #include <httplib.h>
 
-#include "peers/http/AdvertService.h"
-#include "peers/http/BusinessPosts.h"
-#include "peers/http/BusinessStateService.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PositionListService.h"
-#include "peers/http/TopPlacementService.h"
+#include "peers/http/payment/AdvertService.h"
+#include "peers/http/payment/BusinessPosts.h"
+#include "peers/http/payment/BusinessStateService.h"
+#include "peers/http/payment/TopPlacementService.h"
+#include "peers/http/publishing/PositionListService.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

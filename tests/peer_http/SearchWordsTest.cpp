@@ -1,8 +1,8 @@
 #include <httplib.h>
 
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/ResumeSearchService.h"
+#include "peers/http/resumes/ResumeSearchService.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "pictures/PhotoBrowserViewController.h"
 #include "ui/NavigationController.h"
 #include "widgets/IMUIUtility.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "ui/Driver.h"
 #include "ui/Image.h"
 #include "ui/ViewController.h"

@@ -3,7 +3,7 @@
 #include "base/DataAdditions.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "photos/ImagePickerController.h"
 #include "photos/PhotoLibrary.h"
 #include "pictures/IMImagesSelectBar.h"

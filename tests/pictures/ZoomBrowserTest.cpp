@@ -4,7 +4,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Reachability.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "photos/PhotoLibrary.h"
 #include "pictures/VzPhotoBrowser.h"
 #include "widgets/IMUIUtility.h"

@@ -2,7 +2,7 @@
 
 #include "net/report/IMReport.h"
 #include "tests/net/UsageEventReading.h"
-#include "peers/http/OptimizeService.h"
+#include "peers/http/publishing/OptimizeService.h"
 #include "positions/list/JobPositionMgrViewController.h"
 #include "positions/manager/JobMainMgrTableViewCell.h"
 #include "positions/manager/JobMainMgrViewController.h"

@@ -1,6 +1,6 @@
 #include "tests/positions/PositionsFixture.h"
 
-#include "peers/http/OptimizeService.h"
+#include "peers/http/publishing/OptimizeService.h"
 #include "positions/optimize/complete/JobControllerIdentity.h"
 #include "positions/optimize/complete/JobOptimizeCompleteView.h"
 #include "positions/optimize/complete/JobOptimizeCompleteViewController.h"

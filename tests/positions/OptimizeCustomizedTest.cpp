@@ -1,6 +1,6 @@
 #include "tests/positions/PositionsFixture.h"
 
-#include "peers/http/OptimizeService.h"
+#include "peers/http/publishing/OptimizeService.h"
 #include "positions/optimize/course/JobOptimizeCourseViewController.h"
 #include "positions/optimize/customized/JobOptimizeCustomizedItemView.h"
 #include "positions/optimize/customized/JobOptimizeCustomizedView.h"

@@ -1,6 +1,6 @@
 #include "tests/positions/PositionsFixture.h"
 
-#include "peers/http/OptimizeService.h"
+#include "peers/http/publishing/OptimizeService.h"
 #include "positions/optimize/JobBatchdoOptimizedProxy.h"
 #include "positions/optimize/JobOptimizeGlobalDataModel.h"
 #include "positions/optimize/JobOptimizedItemsProxy.h"

@@ -11,7 +11,7 @@
 #include "publishing/edit/JobEditViewController.h"
 #include "resumes/candidates/JobCandidateListViewController.h"
 #include "resumes/position/JobPositionResumeViewController.h"
-#include "peers/http/ServiceReplies.h"
+#include "peers/http/server/ServiceReplies.h"
 #include "render/Renderer.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"

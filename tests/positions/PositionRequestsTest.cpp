@@ -1,6 +1,6 @@
 #include "tests/positions/PositionsFixture.h"
 
-#include "peers/http/JobEditService.h"
+#include "peers/http/publishing/JobEditService.h"
 #include "publishing/jobdata/JobPubJobInfoProxy.h"
 
 #include <nlohmann/json.hpp>

@@ -2,8 +2,8 @@
 
 #include "tests/publishing/PublishFixture.h"
 
-#include "peers/http/FastHireService.h"
-#include "peers/http/PositionListService.h"
+#include "peers/http/publishing/FastHireService.h"
+#include "peers/http/publishing/PositionListService.h"
 #include "positions/requests/JobPositionMgrProxy.h"
 #include "tests/support/PairValue.h"
 #include "widgets/menu/IMPullDownMenu.h"

@@ -1,5 +1,5 @@
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/JobEditService.h"
+#include "peers/http/publishing/JobEditService.h"
 #include "tests/support/ScenarioRun.h"
 
 #include <sys/wait.h>

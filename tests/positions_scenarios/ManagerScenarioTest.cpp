@@ -1,4 +1,4 @@
-#include "peers/http/PositionListService.h"
+#include "peers/http/publishing/PositionListService.h"
 #include "tests/support/ScenarioRun.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "PostingTestSupport.h"
 
 #include "foundation/Log.h"
-#include "peers/http/PostingReplies.h"
+#include "peers/http/publishing/PostingReplies.h"
 #include "posting/controls/IMPubControlProtocol.h"
 #include "posting/controls/IMPubCtrlLabel.h"
 #include "posting/controls/IMPubCtrlTextField.h"

@@ -8,7 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/Reachability.h"
 #include "foundation/UserDefaults.h"
-#include "peers/http/DefaultReplies.h"
+#include "peers/http/defaults/DefaultReplies.h"
 #include "storage/memory/IMMemMgr.h"
 #include "ui/Driver.h"
 #include "tests/support/FreshHome.h"

@@ -1,6 +1,6 @@
 #include "PostingTestSupport.h"
 
-#include "peers/http/PostingReplies.h"
+#include "peers/http/publishing/PostingReplies.h"
 #include "posting/controls/IMPubControlProtocol.h"
 #include "posting/controls/IMPubCtrlTextField.h"
 #include "posting/screens/IMPublishViewController.h"

@@ -1,6 +1,6 @@
 #include "tests/promotion/PromotionFixture.h"
 
-#include "peers/http/BusinessStateService.h"
+#include "peers/http/payment/BusinessStateService.h"
 #include "posting/notes/IMUserNoteModel.h"
 #include "net/ServiceHosts.h"
 #include "shell/state/IMVersionManager.h"

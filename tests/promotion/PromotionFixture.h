@@ -2,8 +2,8 @@
 
 #include "tests/publishing/PublishFixture.h"
 
-#include "peers/http/BalanceService.h"
-#include "peers/http/CouponService.h"
+#include "peers/http/payment/BalanceService.h"
+#include "peers/http/payment/CouponService.h"
 
 #include <memory>
 #include <string>

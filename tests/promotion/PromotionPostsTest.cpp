@@ -1,9 +1,9 @@
 #include "tests/promotion/IntelligentFixture.h"
 #include "tests/promotion/TopPlacementFixture.h"
 
-#include "peers/http/BusinessPosts.h"
-#include "peers/http/BusinessStateService.h"
-#include "peers/http/PositionListService.h"
+#include "peers/http/payment/BusinessPosts.h"
+#include "peers/http/payment/BusinessStateService.h"
+#include "peers/http/publishing/PositionListService.h"
 #include "posting/promotion/IMBusinessAccessProxy.h"
 #include "promotion/coupons/IMCouponDataModel.h"
 #include "promotion/coupons/IMCouponProxy.h"

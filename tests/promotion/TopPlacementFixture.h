@@ -4,7 +4,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Clock.h"
-#include "peers/http/TopPlacementService.h"
+#include "peers/http/payment/TopPlacementService.h"
 #include "promotion/top/IMStickyPostDelegate.h"
 #include "promotion/top/IMStickyPostProxy.h"
 #include "promotion/top/IMStickyPostReqInfo.h"

@@ -1,8 +1,8 @@
 #include "apps/tessel/LocalPeers.h"
 #include "apps/tessel/Runner.h"
 
-#include "peers/http/HttpExchange.h"
-#include "peers/http/PayCentreService.h"
+#include "peers/http/payment/PayCentreService.h"
+#include "peers/http/server/HttpExchange.h"
 #include "tests/support/ScenarioRun.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "tests/support/company/JobCompanySettingStandIn.h"
 #include "foundation/NotificationCenter.h"
 #include "invitations/grabbed/JobAlreadyInviteViewController.h"
-#include "peers/http/PublishInviteService.h"
+#include "peers/http/resumes/PublishInviteService.h"
 #include "publishing/after/JobPubSucceedViewController.h"
 #include "hub/support/UserValues.h"
 #include "render/Renderer.h"

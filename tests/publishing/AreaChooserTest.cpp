@@ -3,7 +3,7 @@
 #include "net/location/JobLocationMgr.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/ResumeSearchService.h"
+#include "peers/http/resumes/ResumeSearchService.h"
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
 #include "publishing/choosers/JobAreaViewController.h"
 #include "render/Renderer.h"

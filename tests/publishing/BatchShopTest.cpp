@@ -6,7 +6,7 @@
 #include "net/location/JobLocationMgr.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/BatchPublishService.h"
+#include "peers/http/publishing/BatchPublishService.h"
 #include "publishing/batch/JobBatchEditTableViewCell.h"
 #include "publishing/batch/JobBatchJobsViewController.h"
 #include "publishing/batch/JobBatchModel.h"

@@ -2,7 +2,7 @@
 
 #include "base/screen/ColorAdditions.h"
 #include "foundation/Bundle.h"
-#include "peers/http/DictionaryService.h"
+#include "peers/http/publishing/DictionaryService.h"
 #include "publishing/choosers/JobPublishViewController.h"
 #include "publishing/choosers/JobTypeViewController.h"
 #include "publishing/manager/JobPublishModel.h"

@@ -4,7 +4,7 @@
 
 #include "net/report/IMReport.h"
 #include "foundation/Bundle.h"
-#include "peers/http/JobEditService.h"
+#include "peers/http/publishing/JobEditService.h"
 
 #include <map>
 #include <mutex>

@@ -2,8 +2,8 @@
 
 #include "account/binding/JobMonkeyKingManager.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/PositionListService.h"
-#include "peers/http/PostingReplies.h"
+#include "peers/http/publishing/PositionListService.h"
+#include "peers/http/publishing/PostingReplies.h"
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
 #include "publishing/edit/JobEditViewController.h"
 #include "publishing/edit/JobPubEditProxy.h"

@@ -3,7 +3,7 @@
 #include "net/location/IMPubDictionaryModels.h"
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/FastHireService.h"
+#include "peers/http/publishing/FastHireService.h"
 #include "publishing/after/JobPubSucceedViewController.h"
 #include "publishing/fasthire/JobInterViewCountChooseViewController.h"
 #include "publishing/fasthire/JobInterviewProblemViewController.h"

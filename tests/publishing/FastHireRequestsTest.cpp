@@ -1,6 +1,6 @@
 #include "PublishFixture.h"
 
-#include "peers/http/FastHireService.h"
+#include "peers/http/publishing/FastHireService.h"
 #include "publishing/jobdata/JobFastHirePublishModel.h"
 #include "publishing/jobdata/JobFastRecruitProxy.h"
 

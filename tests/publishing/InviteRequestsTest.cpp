@@ -1,7 +1,7 @@
 #include "tests/publishing/PublishFixture.h"
 
-#include "peers/http/InviteGuestService.h"
-#include "peers/http/PublishInviteService.h"
+#include "peers/http/resumes/InviteGuestService.h"
+#include "peers/http/resumes/PublishInviteService.h"
 #include "invitations/requests/JobInviteProxy.h"
 #include "positions/requests/JobPositionMgrProxy.h"
 #include "storage/models/JobResumeModel.h"

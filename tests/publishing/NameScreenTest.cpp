@@ -1,6 +1,6 @@
 #include "PublishFixture.h"
 
-#include "peers/http/TemplateService.h"
+#include "peers/http/publishing/TemplateService.h"
 #include "publishing/manager/JobPublishModel.h"
 #include "publishing/templates/JobNormalPublishNameViewController.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"

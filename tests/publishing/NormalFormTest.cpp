@@ -8,7 +8,7 @@
 #include "storage/managers/IMPrivateDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBKeyValueProxy.h"
 #include "ui/PickerView.h"
-#include "peers/http/PostingReplies.h"
+#include "peers/http/publishing/PostingReplies.h"
 #include "widgets/popup/IMPopupView.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "account/binding/JobMonkeyKingManager.h"
 #include "net/location/IMPubDictionaryModels.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/BatchPublishService.h"
+#include "peers/http/publishing/BatchPublishService.h"
 #include "posting/screens/IMPubChooseWorkPlaceViewController.h"
 #include "publishing/batch/JobPublishProxy.h"
 #include "publishing/quick/JobQuickPublishModel.h"

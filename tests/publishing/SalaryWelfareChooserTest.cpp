@@ -2,7 +2,7 @@
 
 #include "net/location/IMPubDictionaryModels.h"
 #include "foundation/Bundle.h"
-#include "peers/http/PostingReplies.h"
+#include "peers/http/publishing/PostingReplies.h"
 #include "publishing/choosers/JobSalaryViewController.h"
 #include "publishing/choosers/JobWelfareViewController.h"
 #include "render/Renderer.h"

@@ -1,7 +1,7 @@
 #include "StoredTemplates.h"
 
-#include "peers/http/PeerStore.h"
-#include "peers/http/SeekerChatService.h"
+#include "peers/http/messages/SeekerChatService.h"
+#include "peers/http/store/PeerStore.h"
 #include "tests/support/ScenarioRun.h"
 #include "ui/Color.h"
 #include "ui/Image.h"

@@ -2,7 +2,7 @@
 
 #include "tests/support/ScenarioRun.h"
 
-#include "peers/http/CompanyRecords.h"
+#include "peers/http/publishing/CompanyRecords.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "foundation/AppFolders.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/TemplateService.h"
+#include "peers/http/publishing/TemplateService.h"
+#include "peers/http/server/HttpPeer.h"
 #include "publishing/templates/JobPublishTemplateVersion.h"
 #include "shell/state/ServiceAddresses.h"
 #include "storage/managers/JobPrivateDBManager.h"

@@ -9,7 +9,7 @@
 #include "messages/seams/MessageSeams.h"
 #include "messages/support/MarkDic.h"
 #include "messages/system/IMSystemWebViewController.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "peers/messaging/MessagingPeer.h"
 #include "hub/assistant/JobAssistantListViewController.h"
 #include "hub/assistant/JobMsgAssistantManager.h"

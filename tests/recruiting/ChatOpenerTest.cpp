@@ -10,7 +10,7 @@
 #include "foundation/Value.h"
 #include "messages/recommend/IMRecommendMessage.h"
 #include "messages/seams/MessageSeams.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "hub/chat/JobChatMgr.h"
 #include "hub/chat/JobChatProxy.h"
 #include "resumes/JobResumeDetailViewController.h"

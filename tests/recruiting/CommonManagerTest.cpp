@@ -4,7 +4,7 @@
 #include "net/ServiceHosts.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "hub/JobMsgCommonManager.h"
 #include "hub/JobMsgCompanyView.h"
 #include "hub/JobMsgHooks.h"

@@ -1,8 +1,8 @@
 #include "RecruitingFixture.h"
 
-#include "peers/http/FastHireService.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/PublishService.h"
+#include "peers/http/publishing/FastHireService.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/publishing/PublishService.h"
 #include "hub/freecall/JobFreePhoneViewController.h"
 #include "tests/support/PairValue.h"
 #include "ui/Layer.h"

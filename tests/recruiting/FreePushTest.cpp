@@ -1,7 +1,7 @@
 #include "tests/resumes/DetailFixture.h"
 
 #include "foundation/Bundle.h"
-#include "peers/http/ResumeDetailService.h"
+#include "peers/http/resumes/ResumeDetailService.h"
 #include "resumes/detail/JobResumeDetailProxy.h"
 
 // Every answer of the free invitations and the publish-limit check, as "method: value".

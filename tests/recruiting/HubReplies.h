@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Value.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <string>
 

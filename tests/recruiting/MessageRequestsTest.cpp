@@ -7,7 +7,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Value.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "hub/JobMsgProxy.h"
 #include "hub/net/JobRequestKey.h"
 #include "storage/managers/IMPrivateDatabaseManageObject.h"

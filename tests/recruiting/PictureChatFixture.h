@@ -5,7 +5,7 @@
 #include "net/ServiceHosts.h"
 #include "net/report/IMReport.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <any>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "hub/picturechat/JobSeePictureChatProxy.h"
 #include "resumes/prefer/JobPreferProxy.h"
-#include "peers/http/PreferSeekerService.h"
+#include "peers/http/resumes/PreferSeekerService.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "chat/picturechat/IMSeePictureChatView.h"
 #include "base/ValueReading.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/PictureChatService.h"
+#include "peers/http/messages/PictureChatService.h"
 #include "hub/chat/JobChatMgr.h"
 #include "hub/picturechat/JobSeePictureChatViewController.h"
 #include "resumes/radar/JobPreferRadarLoadingView.h"

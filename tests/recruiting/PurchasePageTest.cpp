@@ -1,6 +1,6 @@
 #include "tests/resumes/DetailFixture.h"
 
-#include "peers/http/ResumePackageService.h"
+#include "peers/http/resumes/ResumePackageService.h"
 #include "resumes/JobResumeDetailViewController.h"
 #include "resumes/download/JobResumeDownloadModel.h"
 #include "resumes/purchase/JobBuyWebViewController.h"

@@ -2,8 +2,8 @@
 
 #include "net/ServiceHosts.h"
 #include "foundation/Value.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/RecruitService.h"
+#include "peers/http/server/HttpPeer.h"
+#include "peers/http/messages/RecruitService.h"
 #include "chat/layout/IMUIMessageFrameModel.h"
 #include "chat/model/IMChatResumeModel.h"
 #include "chat/model/IMUIMessageModel.h"

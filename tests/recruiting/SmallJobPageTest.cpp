@@ -1,7 +1,7 @@
 #include "tests/resumes/DetailFixture.h"
 
 #include "foundation/UserDefaults.h"
-#include "peers/http/PublishInviteService.h"
+#include "peers/http/resumes/PublishInviteService.h"
 #include "hub/assistant/JobSmallJobWebViewController.h"
 #include "storage/tables/job/JobDBAssistantProxy.h"
 #include "ui/Screen.h"

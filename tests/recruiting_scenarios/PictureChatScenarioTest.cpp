@@ -1,4 +1,4 @@
-#include "peers/http/PictureChatService.h"
+#include "peers/http/messages/PictureChatService.h"
 
 #include "tests/support/ScenarioRun.h"
 

@@ -1,5 +1,5 @@
-#include "peers/http/PositionListService.h"
-#include "peers/http/PositionResumeService.h"
+#include "peers/http/publishing/PositionListService.h"
+#include "peers/http/resumes/PositionResumeService.h"
 
 #include "tests/support/ScenarioRun.h"
 

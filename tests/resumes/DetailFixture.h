@@ -7,7 +7,7 @@
 #include "net/report/IMReport.h"
 #include "foundation/Device.h"
 #include "foundation/UrlOpener.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "storage/models/IMZPVipInfoModel.h"
 #include "tests/net/UsageEventReading.h"
 #include "ui/NavigationController.h"

@@ -1,7 +1,7 @@
 #include "DetailFixture.h"
 
 #include "foundation/Bundle.h"
-#include "peers/http/ResumeDetailService.h"
+#include "peers/http/resumes/ResumeDetailService.h"
 #include "resumes/detail/JobResumeDetailProxy.h"
 
 namespace {

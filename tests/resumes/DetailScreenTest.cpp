@@ -2,8 +2,8 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
-#include "peers/http/ResumeDetailService.h"
-#include "peers/http/ResumeDownloadService.h"
+#include "peers/http/resumes/ResumeDetailService.h"
+#include "peers/http/resumes/ResumeDownloadService.h"
 #include "hub/JobMsgProxy.h"
 #include "hub/net/JobRequestKey.h"
 #include "resumes/JobResumeDetailViewController.h"

@@ -4,7 +4,7 @@
 #include "net/report/IMReport.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "hub/chat/JobChatMgr.h"
 #include "resumes/bars/JobGrabControlView.h"
 #include "resumes/bars/JobResumeDetailLookUpPhone.h"

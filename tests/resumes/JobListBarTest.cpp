@@ -2,7 +2,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
-#include "peers/http/ResumeDetailService.h"
+#include "peers/http/resumes/ResumeDetailService.h"
 #include "resumes/bars/JobResumeDetailLookUpPhone.h"
 #include "resumes/bars/JobResumeDetailOnlineChat.h"
 #include "resumes/bars/JobSearchControlView.h"

@@ -1,7 +1,7 @@
 #include "DetailFixture.h"
 
 #include "foundation/Bundle.h"
-#include "peers/http/ResumeDownloadService.h"
+#include "peers/http/resumes/ResumeDownloadService.h"
 #include "hub/chat/JobChatMgr.h"
 #include "hub/net/JobRequestKey.h"
 #include "resumes/JobResumeDetailViewController.h"

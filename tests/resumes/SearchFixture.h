@@ -3,9 +3,9 @@
 #include "../recruiting/RecruitingFixture.h"
 
 #include "net/ServiceHosts.h"
-#include "peers/http/DefaultReplies.h"
-#include "peers/http/HttpPeer.h"
-#include "peers/http/ResumeSearchService.h"
+#include "peers/http/defaults/DefaultReplies.h"
+#include "peers/http/resumes/ResumeSearchService.h"
+#include "peers/http/server/HttpPeer.h"
 
 #include <functional>
 #include <memory>

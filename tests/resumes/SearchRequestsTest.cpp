@@ -1,6 +1,6 @@
 #include "SearchFixture.h"
 
-#include "peers/http/ResumeDetailService.h"
+#include "peers/http/resumes/ResumeDetailService.h"
 #include "resumes/detail/JobResumeDetailPushResumeDataModel.h"
 #include "resumes/detail/JobResumeDetailProxy.h"
 

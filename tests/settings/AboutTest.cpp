@@ -3,7 +3,7 @@
 #include "net/report/IMReport.h"
 #include "foundation/Bundle.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "render/Renderer.h"
 #include "settings/about/IMAboutViewController.h"
 #include "settings/about/IMCommonProblemViewController.h"

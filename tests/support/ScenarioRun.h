@@ -1,8 +1,8 @@
 #pragma once
 
 #include "net/HostGate.h"
-#include "peers/http/DefaultReplies.h"
-#include "peers/http/LocalServerSettings.h"
+#include "peers/http/defaults/DefaultReplies.h"
+#include "peers/http/server/LocalServerSettings.h"
 #include "tests/support/OutsideServices.h"
 #include "tests/support/TesselProgram.h"
 #include "tests/support/TestFolder.h"

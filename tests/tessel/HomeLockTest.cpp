@@ -11,7 +11,7 @@
 
 #include "foundation/AppFolders.h"
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/LocalServerSettings.h"
+#include "peers/http/server/LocalServerSettings.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -19,7 +19,7 @@
 #include "foundation/AppFolders.h"
 #include "foundation/Log.h"
 #include "foundation/Value.h"
-#include "peers/http/LocalServerSettings.h"
+#include "peers/http/server/LocalServerSettings.h"
 #include "services/AlipayKit.h"
 #include "services/LocationServiceSimulator.h"
 #include "services/ShareKit.h"

@@ -5,8 +5,8 @@
 #include "tests/support/OutsideServices.h"
 
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/LocalServerSettings.h"
-#include "peers/http/PictureChatService.h"
+#include "peers/http/messages/PictureChatService.h"
+#include "peers/http/server/LocalServerSettings.h"
 
 #include "apps/tessel/AppRequests.h"
 #include "apps/tessel/LocalPeers.h"

@@ -4,7 +4,7 @@
 #include "tests/support/TestFolder.h"
 
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/LocalServerSettings.h"
+#include "peers/http/server/LocalServerSettings.h"
 
 #include <gtest/gtest.h>
 

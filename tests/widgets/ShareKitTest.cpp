@@ -3,7 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "render/Renderer.h"
 #include "services/ShareKit.h"
 #include "services/WeChatKit.h"

@@ -2,7 +2,7 @@
 #include "XwdImage.h"
 
 #include "foundation/TimeoutFactor.h"
-#include "peers/http/LocalServerSettings.h"
+#include "peers/http/server/LocalServerSettings.h"
 
 #include "ui/Image.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/Clock.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
-#include "peers/http/HttpPeer.h"
+#include "peers/http/server/HttpPeer.h"
 #include "photos/PhotoLibrary.h"
 #include "pictures/IMAlbumViewController.h"
 #include "pictures/IMPhotoAlbumBrowserView.h"

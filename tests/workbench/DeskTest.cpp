@@ -7,7 +7,7 @@
 #include "foundation/TimeZone.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "messages/rows/MessageRichText.h"
-#include "peers/http/PostingReplies.h"
+#include "peers/http/publishing/PostingReplies.h"
 #include "posting/screens/IMMineMsgViewCtroller.h"
 #include "render/Renderer.h"
 #include "storage/tables/chat/IMDataBaseContactObject.h"
