@@ -5,6 +5,7 @@
 
 #include "foundation/XmlDocument.h"
 #include "foundation/XmlSaxParser.h"
+#include "tests/support/TestFolder.h"
 
 namespace {
 
@@ -190,17 +191,15 @@ TEST(XmlDocumentTest, ExternalDtdIsNeverLoaded) {
 class XmlLocalFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("fd_xml_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    dir_ = folder_.path();
     write("secret.txt", "TOP-SECRET");
     write("defs.dtd", "<!ENTITY secret SYSTEM \"" + (dir_ / "secret.txt").string() + "\">\n<!ENTITY hi \"HELLO\">\n");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+
   void write(const std::string& name, const std::string& content) { std::ofstream(dir_ / name) << content; }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
+  TestFolder folder_{"fd_xml"};
   std::filesystem::path dir_;
 };
 

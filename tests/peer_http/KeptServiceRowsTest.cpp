@@ -189,8 +189,10 @@ TEST(KeptServiceRows, WhatWasKeptSurvivesARestart) {
     TestFolder folder("kept-service-rows");
     const std::string path = (folder.path() / "peers.sqlite").string();
     const int64_t started = runClockMs();
-    const std::string messages = std::to_string(started - 1200000) + " " + std::to_string(started - 3600000) + " " +
-                                 std::to_string(started - 7200000) + " " + std::to_string(started - 86400000) + " team 1";
+    // Samples made a millisecond apart, the newest at the first request (no first start set).
+    const std::string messages = std::to_string(started) + " " + std::to_string(started - 2) + " " +
+                                 std::to_string(started - 3) + " " + std::to_string(started - 4) + " team 1";
+    const std::string looks = std::to_string(started) + " " + std::to_string(started - 1) + " " + std::to_string(started - 2) + " ";
     {
         ServiceStart start(path, started);
         ASSERT_EQ(start.get(std::string(peer::InterviewCandidateService::kInvitePath) + "?did=5001&%20jid=31001&time=t1")
@@ -198,8 +200,7 @@ TEST(KeptServiceRows, WhatWasKeptSurvivesARestart) {
         ASSERT_EQ(start.get(std::string(peer::InterviewCandidateService::kNotInterviewPath) + "?did=5004").value("resultcode", -1), 0);
         EXPECT_EQ(start.candidatePage("page=1&pagesize=2"), "5001:1:0 5002:0:0 left 9 booked 3");
         EXPECT_EQ(start.hubMessages(), messages);
-        EXPECT_EQ(start.phoneLooks(), std::to_string(started - 1200000) + " " + std::to_string(started - 5400000) + " " +
-                                          std::to_string(started - 90000000) + " ");
+        EXPECT_EQ(start.phoneLooks(), looks);
         ASSERT_EQ(start.get("/comm/transimit/postdelete?tid=1001")["respData"].value("result", ""), "succ");
         ASSERT_TRUE(start.post(peer::OptimizeService::kBatchPath, "type=1&ids=30101").is_object());
         ASSERT_EQ(start.post(peer::TopPlacementService::kCommitPath, "userId=10000001&infoId=30001&topType=2&opType=1&setHour=2")
@@ -220,8 +221,7 @@ TEST(KeptServiceRows, WhatWasKeptSurvivesARestart) {
     EXPECT_EQ(again.candidatePage("jobid=31001&page=1&pagesize=6"), "5001:1:1 5002:0:1 5003:0:0 5004:2:1 5005:2:1 5006:3:1 left 7 booked 3");
     EXPECT_EQ(again.candidatePage("isinvite=1&page=2&pagesize=2"), "5005:2:1 left 9 booked 3");
     EXPECT_EQ(again.hubMessages(), messages) << "the first start's times";
-    EXPECT_EQ(again.phoneLooks(), std::to_string(started - 1200000) + " " + std::to_string(started - 5400000) + " " +
-                                      std::to_string(started - 90000000) + " ");
+    EXPECT_EQ(again.phoneLooks(), looks);
     EXPECT_EQ(again.myPosts(), "1002 1003 1004 ");
     EXPECT_EQ(again.optimizable("1").substr(0, 12), "30102 30103 ");
     EXPECT_EQ(again.optimizable("0"), "30001 30002 30003 ");
@@ -235,7 +235,7 @@ TEST(KeptServiceRows, WhatWasKeptSurvivesARestart) {
     runOnServiceStore(path, "DELETE FROM promotion_parts WHERE infoid = '30001' AND part = 'advert'");
     runOnServiceStore(path, "DELETE FROM phone_looks WHERE place = 0");
     EXPECT_EQ(again.campaign("30001"), "0 state 1") << "the fresh entry";
-    EXPECT_EQ(again.phoneLooks(), std::to_string(started - 5400000) + " " + std::to_string(started - 90000000) + " ");
+    EXPECT_EQ(again.phoneLooks(), std::to_string(started - 1) + " " + std::to_string(started - 2) + " ");
 
     // The placement's two hours pass: it is ended when asked, and written so.
     EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM promotion_parts WHERE part = 'top'"), 1);

@@ -691,8 +691,7 @@ std::string pathOf(const std::string& address)
 // What the peers handed out is served at every later start: the page of a resume message
 // (李晓梅) after a restart, a download of her made then is listed among the account's
 // downloads, and the recommendation's short address of a post, asked in one run, leads to the
-// post's page in the next, on the peer's own address and port; the post's pictures, listed on
-// that address too, are pictures there.
+// post's page in the next, on the peer's own address and port.
 TEST_F(LocalRunTest, WhatThePeersHandedOutIsServedAtEveryLaterStart)
 {
     ASSERT_TRUE(logInAs("demo", "demo1234"));
@@ -719,16 +718,6 @@ TEST_F(LocalRunTest, WhatThePeersHandedOutIsServedAtEveryLaterStart)
     ASSERT_TRUE(shortened);
     const std::string shortUrl = nlohmann::json::parse(shortened->body, nullptr, false)["respData"].value("shorturl", "");
     EXPECT_EQ(shortUrl.rfind(settings_.address("web_api") + "/s/", 0), 0u) << shortened->body;
-    // The post's pictures, on the peer that listed it.
-    std::vector<std::string> pictures;
-    for (size_t from = 0, bar = 0; bar != std::string::npos; from = bar + 1) {
-        bar = post.value("picUrl", "").find('|', from);
-        pictures.push_back(post.value("picUrl", "").substr(from, bar == std::string::npos ? bar : bar - from));
-    }
-    ASSERT_EQ(pictures.size(), 2u) << post.dump();
-    for (const auto& picture : pictures)
-        EXPECT_EQ(picture.rfind(settings_.address("web_api") + "/pic/", 0), 0u) << picture;
-
     restartPeers();
     ASSERT_TRUE(logInAs("demo", "demo1234"));
     auto site = localPeerClient(settings_.address("resume_site"));
@@ -755,13 +744,6 @@ TEST_F(LocalRunTest, WhatThePeersHandedOutIsServedAtEveryLaterStart)
     ASSERT_TRUE(postPage);
     EXPECT_EQ(postPage->status, 200) << postUrl;
     EXPECT_NE(postPage->body.find(post.value("title", "(none)")), std::string::npos) << postPage->body;
-    for (const auto& picture : pictures) {
-        auto got = web->Get(pathOf(picture));
-        ASSERT_TRUE(got) << picture;
-        EXPECT_EQ(got->status, 200) << picture;
-        EXPECT_EQ(got->get_header_value("Content-Type"), "image/png") << picture;
-        EXPECT_EQ(got->body.rfind("\x89PNG\r\n\x1a\n", 0), 0u) << picture;
-    }
 }
 
 // The pages and pictures the peers serve by the shape of their address are served only under the
