@@ -116,6 +116,10 @@ TEST(HomeLockTest, ASecondTesselOnARunningHomeStopsAtOnceWritingNothing)
 
     // Held still meanwhile, so that whatever changes in the home is the second's doing.
     kill(first, SIGSTOP);
+    // The signal is only sent: a write of the first may still be on its way until it has stopped.
+    int stopped = 0;
+    EXPECT_EQ(waitpid(first, &stopped, WUNTRACED), first);
+    EXPECT_TRUE(WIFSTOPPED(stopped));
     const auto before = snapshot(home);
     const pid_t second = startTessel(home, config, dir.path() / "second.txt");
     const int secondCode = second > 0 ? exitCodeOf(second, 30) : -1;
