@@ -9,6 +9,7 @@
 #include "peers/http/resumes/ResumePackageService.h"
 #include "peers/http/server/HttpPeer.h"
 #include "peers/http/store/PeerStore.h"
+#include "tests/peer_http/StoreFileQueries.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -117,28 +118,15 @@ struct InvitationRowsStart {
     }
 };
 
-int64_t invitationRowsNumber(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    int64_t number = -1;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            number = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return number;
-}
-
 // The rows of each table, "grabs/marks/counts/offers/chat/greetings/orders/viewers", and the
 // records of the kinds an earlier version kept.
 std::string invitationRows(const std::string& path) {
     std::string out;
     for (const char* table : {"grabbed_talents", "resume_invitations", "resume_invitation_counts", "job_seeker_offers",
                               "chat_invitations", "picture_chat_greetings", "resume_package_orders", "resume_package_viewers"})
-        out += std::to_string(invitationRowsNumber(path, std::string("SELECT count(*) FROM ") + table)) + "/";
+        out += std::to_string(storeFileNumber(path, std::string("SELECT count(*) FROM ") + table)) + "/";
     return out + " records " +
-           std::to_string(invitationRowsNumber(
+           std::to_string(storeFileNumber(
                path, "SELECT count(*) FROM records WHERE kind IN ('grabbed talents', 'resume invitations', "
                      "'job seeker offers', 'chat invitations', 'picture chat greetings', 'resume package order', "
                      "'resume package page')"));

@@ -11,6 +11,7 @@
 #include "peers/http/server/HostPeers.h"
 #include "peers/http/server/HttpPeer.h"
 #include "peers/http/store/PeerStore.h"
+#include "tests/peer_http/StoreFileQueries.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -113,27 +114,6 @@ struct RowsStart {
     }
 };
 
-// One number a query of the store file gives, read beside the services' connection.
-int64_t storeNumber(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    int64_t number = -1;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            number = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return number;
-}
-
-void runOnStore(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
 constexpr const char* kListRecordKinds =
     "SELECT count(*) FROM records WHERE kind IN ('positions', 'vacancy', 'vacancies', 'resume downloads', "
     "'fast-hire publications')";
@@ -160,11 +140,11 @@ TEST(KeptRows, WhatWasKeptSurvivesARestart) {
                       .value("resultcode", -1), 0);
         ASSERT_EQ(start.download("8101").value("resultcode", -1), 0);
     }
-    EXPECT_EQ(storeNumber(path, kListRecordKinds), 0);
-    EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM vacancies"), 1);
-    EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM positions WHERE uid = 10000001"), 8) << "the seven it started with and one";
-    EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM fast_hire_publications"), 1);
-    EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM resume_downloads"), 1);
+    EXPECT_EQ(storeFileNumber(path, kListRecordKinds), 0);
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM vacancies"), 1);
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM positions WHERE uid = 10000001"), 8) << "the seven it started with and one";
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM fast_hire_publications"), 1);
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM resume_downloads"), 1);
 
     RowsStart again(path);
     EXPECT_EQ(again.vacancies(), jobid + ":大厨 orders 1");
@@ -216,10 +196,10 @@ TEST(KeptRows, MigratesTheOneRecordListsOnce) {
         EXPECT_EQ(rows.post("/doduzor/forwarding/downloadconfirm1",
                             "rid=8102&key=" + peer::md5Hex(std::to_string(kRowsUser) + "word")).value("resultcode", 0), -98);
         EXPECT_EQ(rows.fastJobs(), "快招服务员:8 快招收银员:0 旧店长:2 ");
-        EXPECT_EQ(storeNumber(path, kListRecordKinds), 0);
-        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM positions"), 2);
-        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM resume_downloads"), 2);
-        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM fast_hire_publications"), 1);
+        EXPECT_EQ(storeFileNumber(path, kListRecordKinds), 0);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM positions"), 2);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM resume_downloads"), 2);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM fast_hire_publications"), 1);
     }
     // Ids go on after the highest moved.
     RowsStart last(path);
@@ -259,9 +239,9 @@ TEST(KeptRows, MigratesTheCouponAndPromotionRecordsOnce) {
         const auto tops = posts.parts("top");
         ASSERT_EQ(tops.size(), 1u);
         EXPECT_EQ(tops[0].infoId + " " + tops[0].json, R"(30002 {"end":5})");
-        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM records WHERE kind IN ('coupons', 'promotion posts')"), 0);
-        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM coupons"), 2);
-        EXPECT_EQ(storeNumber(path, "SELECT count(*) FROM promotion_posts"), 2);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM records WHERE kind IN ('coupons', 'promotion posts')"), 0);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM coupons"), 2);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM promotion_posts"), 2);
     }
 }
 
@@ -272,9 +252,9 @@ TEST(KeptRows, AChangeTheStoreRefusesIsNotMadeAndFails) {
     const std::string path = (folder.path() / "peers.sqlite").string();
     {
         RowsStart start(path);
-        runOnStore(path, "CREATE TRIGGER refused_vacancy BEFORE INSERT ON vacancies BEGIN SELECT RAISE(ABORT, 'full'); END");
-        runOnStore(path, "CREATE TRIGGER refused_download BEFORE INSERT ON resume_downloads BEGIN SELECT RAISE(ABORT, 'full'); END");
-        runOnStore(path, "CREATE TRIGGER refused_position BEFORE UPDATE ON positions BEGIN SELECT RAISE(ABORT, 'full'); END");
+        runOnStoreFile(path, "CREATE TRIGGER refused_vacancy BEFORE INSERT ON vacancies BEGIN SELECT RAISE(ABORT, 'full'); END");
+        runOnStoreFile(path, "CREATE TRIGGER refused_download BEFORE INSERT ON resume_downloads BEGIN SELECT RAISE(ABORT, 'full'); END");
+        runOnStoreFile(path, "CREATE TRIGGER refused_position BEFORE UPDATE ON positions BEGIN SELECT RAISE(ABORT, 'full'); END");
         EXPECT_EQ(start.post(peer::PublishService::kPublishPath, "title=%E5%8E%A8%E5%B8%88"), Json(500));
         EXPECT_EQ(start.download("8101"), Json(500));
         EXPECT_EQ(start.post(peer::PositionListService::kClosePath, "infoid=30001"), Json(500));

@@ -12,6 +12,7 @@
 #include "peers/http/server/HostPeers.h"
 #include "peers/http/server/HttpPeer.h"
 #include "peers/http/store/PeerStore.h"
+#include "tests/peer_http/StoreFileQueries.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -152,26 +153,6 @@ struct ServiceStart {
     }
 };
 
-int64_t serviceStoreNumber(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    int64_t number = -1;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
-            number = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return number;
-}
-
-void runOnServiceStore(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
 constexpr const char* kServiceRecordKinds =
     "SELECT count(*) FROM records WHERE kind IN ('interview candidates', 'hub messages', 'phone looks', "
     "'my posts deleted', 'optimized items', 'free top placements used')";
@@ -209,13 +190,13 @@ TEST(KeptServiceRows, WhatWasKeptSurvivesARestart) {
         ASSERT_EQ(start.post(peer::AdvertService::kStatePath, "userId=10000001&infoId=30001&subscribeId=7001&state=1")
                       .value("respCode", -1), 0);
     }
-    EXPECT_EQ(serviceStoreNumber(path, kServiceRecordKinds), 0);
-    EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM interview_candidates"), 23);
-    EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM hub_messages"), 5);
-    EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM phone_looks"), 3);
-    EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM deleted_sample_posts"), 1);
-    EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM optimized_items"), 1);
-    EXPECT_EQ(serviceStoreNumber(path, "SELECT used FROM free_top_placements WHERE uid = 10000001"), 1);
+    EXPECT_EQ(storeFileNumber(path, kServiceRecordKinds), 0);
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM interview_candidates"), 23);
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM hub_messages"), 5);
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM phone_looks"), 3);
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM deleted_sample_posts"), 1);
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM optimized_items"), 1);
+    EXPECT_EQ(storeFileNumber(path, "SELECT used FROM free_top_placements WHERE uid = 10000001"), 1);
 
     ServiceStart again(path, started + kServiceHourMs);
     EXPECT_EQ(again.candidatePage("jobid=31001&page=1&pagesize=6"), "5001:1:1 5002:0:1 5003:0:0 5004:2:1 5005:2:1 5006:3:1 left 7 booked 3");
@@ -232,20 +213,20 @@ TEST(KeptServiceRows, WhatWasKeptSurvivesARestart) {
     EXPECT_EQ(again.campaign("30002"), "7004 state 0") << "ids go on after the highest kept";
 
     // Read as asked: a row changed beside the peers shows in the next request.
-    runOnServiceStore(path, "DELETE FROM promotion_parts WHERE infoid = '30001' AND part = 'advert'");
-    runOnServiceStore(path, "DELETE FROM phone_looks WHERE place = 0");
+    runOnStoreFile(path, "DELETE FROM promotion_parts WHERE infoid = '30001' AND part = 'advert'");
+    runOnStoreFile(path, "DELETE FROM phone_looks WHERE place = 0");
     EXPECT_EQ(again.campaign("30001"), "0 state 1") << "the fresh entry";
     EXPECT_EQ(again.phoneLooks(), std::to_string(started - 1) + " " + std::to_string(started - 2) + " ");
 
     // The placement's two hours pass: it is ended when asked, and written so.
-    EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM promotion_parts WHERE part = 'top'"), 1);
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM promotion_parts WHERE part = 'top'"), 1);
     again.nowMs = started + 3 * kServiceHourMs;
     EXPECT_EQ(again.topInfo("30001", 2), "该信息没有置顶");
-    EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM promotion_parts WHERE part = 'top'"), 0);
-    EXPECT_EQ(serviceStoreNumber(path, "SELECT json_extract(bizstate, '$.istop') FROM promotion_posts WHERE infoid = '30001'"), 0);
+    EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM promotion_parts WHERE part = 'top'"), 0);
+    EXPECT_EQ(storeFileNumber(path, "SELECT json_extract(bizstate, '$.istop') FROM promotion_posts WHERE infoid = '30001'"), 0);
 
     // An invitation's candidate and chances change together or not at all.
-    runOnServiceStore(path, "CREATE TRIGGER refused_chances BEFORE UPDATE ON interview_books BEGIN SELECT RAISE(ABORT, 'full'); END");
+    runOnStoreFile(path, "CREATE TRIGGER refused_chances BEFORE UPDATE ON interview_books BEGIN SELECT RAISE(ABORT, 'full'); END");
     EXPECT_EQ(again.get(std::string(peer::InterviewCandidateService::kInvitePath) + "?did=5002&%20jid=31001&time=t2"), Json(500));
     EXPECT_EQ(again.candidatePage("jobid=31001&page=1&pagesize=2"), "5001:1:1 5002:0:1 left 7 booked 3");
 }
@@ -284,13 +265,13 @@ TEST(KeptServiceRows, MigratesTheOneRecordListsOnce) {
         EXPECT_EQ(rows.myPosts(), "1001 1003 1004 ");
         EXPECT_EQ(rows.optimizable("1").substr(0, 12), "30102 30104 ");
         EXPECT_EQ(rows.topInfo("30001", -1), "free 2h left 1");
-        EXPECT_EQ(serviceStoreNumber(path, kServiceRecordKinds), 0);
-        EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM interview_candidates"), 2);
-        EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM interview_job_chances"), 1);
-        EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM hub_messages"), 3);
-        EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM phone_looks"), 2);
-        EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM deleted_sample_posts"), 1);
-        EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM optimized_items"), 2);
-        EXPECT_EQ(serviceStoreNumber(path, "SELECT count(*) FROM free_top_placements"), 1);
+        EXPECT_EQ(storeFileNumber(path, kServiceRecordKinds), 0);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM interview_candidates"), 2);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM interview_job_chances"), 1);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM hub_messages"), 3);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM phone_looks"), 2);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM deleted_sample_posts"), 1);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM optimized_items"), 2);
+        EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM free_top_placements"), 1);
     }
 }
