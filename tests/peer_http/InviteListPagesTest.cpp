@@ -104,6 +104,11 @@ TEST(ResumePages, AResumeHandedOutAgainIsWrittenOnlyWhenWhatItSaysChanges) {
             EXPECT_EQ(pages.withPage(row).value("url", ""), "http://127.0.0.1:9/resume/50017.html");
         }
         EXPECT_EQ(writes(), 1) << "the times and marks of a list are not the resume's";
+        // The job as another list names it, with its position's id after "{;}".
+        nlohmann::ordered_json message = row;
+        message["applyposition"] = "收银员{;}30001";
+        pages.pageOf(message);
+        EXPECT_EQ(writes(), 1) << "the same job";
         row["age"] = 25;
         pages.pageOf(row);
         EXPECT_EQ(writes(), 2) << "what the resume says changed";

@@ -72,6 +72,11 @@ Json keptPart(const Json& record) {
     for (const char* key : {"resumeid", "rid", "ruserid", "name", "sex", "sexStr", "age", "educational", "experience",
                             "applyposition", "trade", "business"})
         if (auto it = record.find(key); it != record.end()) kept[key] = *it;
+    // A hub message names its job as "title{;}id", the downloaded list as the title alone.
+    if (auto wanted = kept.find("applyposition"); wanted != kept.end() && wanted->is_string()) {
+        const std::string text = wanted->get<std::string>();
+        *wanted = text.substr(0, text.find("{;}"));
+    }
     return kept;
 }
 
