@@ -234,6 +234,16 @@ TEST(PostInfoService, TheMyPostsListIsTheAccountsPositionsOnShow) {
     positions.addPublished(kNew, "50123", "店长", "5000-8000元", nlohmann::ordered_json::object());
     EXPECT_EQ(list(kNew, 1, 20), Titles{"店长"});
     EXPECT_EQ(list(kSampled, 1, 20), (Titles{"服务员", "收银员", "传单派发"}));
+    // The list's delete and refresh change no position, and say so rather than "succ".
+    for (const char* path : {"/comm/transimit/postdelete?tid=50123", "/comm/transimit/postrefresh?tid=50123"}) {
+        auto reply = client.Get(path, httplib::Headers{{"Cookie", "PPU=\"UID=" + std::to_string(kNew) + "&TK=t\""}});
+        ASSERT_TRUE(reply) << path;
+        const auto json = nlohmann::json::parse(reply->body, nullptr, false);
+        ASSERT_TRUE(json.contains("respData")) << path << ": " << reply->body;
+        EXPECT_EQ(json["respData"].value("result", ""), "error") << path;
+        EXPECT_FALSE(json["respData"].value("reason", "").empty()) << path;
+    }
+    EXPECT_EQ(list(kNew, 1, 20), Titles{"店长"});
 
     const std::string page = base + "/post/50123.html";
     auto shortened = client.Get("/comm/getshorturl?url=" + httplib::detail::encode_query_param(page));

@@ -3,8 +3,11 @@
 #include "peers/http/resumes/PublishInviteService.h"
 #include "peers/http/resumes/ResumePages.h"
 #include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
+#include "tests/support/TestFolder.h"
 
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,72 @@ TEST(PublishInviteService, EveryListedResumeCarriesItsPage) {
     const auto grabbed = list(true);
     ASSERT_EQ(grabbed.size(), 1u) << grab->body;
     EXPECT_EQ(grabbed[0].value("url", ""), nearby[0].value("url", ""));
+}
+
+// A resume handed out again and again, with the times and marks a list gives it each time, is
+// written once: what its page and its download row read of it. Its page is served by the next
+// start on the same file, which holds nothing of it in memory before it is asked for.
+TEST(ResumePages, AResumeHandedOutAgainIsWrittenOnlyWhenWhatItSaysChanges) {
+    TestFolder folder("resume-pages-kept");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    {
+        sqlite3* db = nullptr;
+        ASSERT_TRUE(peer::PeerStore::open(path).store);
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE writes(n INTEGER);"
+                               "CREATE TRIGGER written AFTER INSERT ON records BEGIN INSERT INTO writes VALUES(1); END;"
+                               "CREATE TRIGGER rewritten AFTER UPDATE ON records BEGIN INSERT INTO writes VALUES(1); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto writes = [&path] {
+        sqlite3* db = nullptr;
+        sqlite3_stmt* stmt = nullptr;
+        int64_t count = -1;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, "SELECT count(*) FROM writes", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return count;
+    };
+    nlohmann::ordered_json row = {{"resumeid", 50017}, {"name", "王芳"}, {"sex", 0}, {"age", 24}, {"educational", "大专"},
+                                  {"applyposition", "收银员"}, {"business", "零售"}, {"sortid", 1}, {"isTessPushed", 0}};
+    {
+        peer::ResumePages pages("http://127.0.0.1:9");
+        pages.keepIn(peer::PeerStore::open(path).store);
+        for (int64_t sortid = 1; sortid <= 5; ++sortid) {
+            row["sortid"] = sortid;
+            row["isTessPushed"] = sortid % 2;
+            EXPECT_EQ(pages.withPage(row).value("url", ""), "http://127.0.0.1:9/resume/50017.html");
+        }
+        EXPECT_EQ(writes(), 1) << "the times and marks of a list are not the resume's";
+        // The job as another list names it, with its position's id after "{;}".
+        nlohmann::ordered_json message = row;
+        message["applyposition"] = "收银员{;}30001";
+        pages.pageOf(message);
+        EXPECT_EQ(writes(), 1) << "the same job";
+        row["age"] = 25;
+        pages.pageOf(row);
+        EXPECT_EQ(writes(), 2) << "what the resume says changed";
+    }
+    peer::ResumePages again("http://127.0.0.1:9");
+    again.keepIn(peer::PeerStore::open(path).store);
+    EXPECT_EQ(again.recordOf("50017").value("age", 0), 25);
+    EXPECT_EQ(again.recordOf("50017").value("name", ""), "王芳");
+    EXPECT_FALSE(again.recordOf("50018").is_object());
+    peer::HttpPeer server;
+    ASSERT_GT(server.start(), 0);
+    again.install(server);
+    httplib::Client client("127.0.0.1", server.port());
+    auto page = client.Get("/resume/50017.html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("王芳"), std::string::npos) << page->body;
+    EXPECT_NE(page->body.find("收银员"), std::string::npos) << page->body;
+    EXPECT_EQ(writes(), 2);
 }
 
 }  // namespace

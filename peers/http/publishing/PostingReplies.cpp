@@ -358,16 +358,21 @@ void installPostingReplies(HttpPeer& peer, std::shared_ptr<PeerStore> store, Own
         }
         return ok(data);
     });
-    peer.onHandler("GET", "/comm/transimit/postdelete", [posts](const HttpExchange& request) {
+    // Posts that are positions are closed and refreshed in position management, not here: the
+    // list says so rather than answering a change it does not make.
+    const bool positions = static_cast<bool>(own.page);
+    peer.onHandler("GET", "/comm/transimit/postdelete", [posts, positions](const HttpExchange& request) {
         const auto user = postsUser(request);
         if (!user) return notLoggedIn();
+        if (positions) return ok({{"result", "error"}, {"reason", "请在职位管理中关闭该职位"}});
         long long id = std::atoll(request.queryValue("tid").c_str());
         std::lock_guard lock(posts->mutex);
         if (!posts->remove(*user, id)) return HttpReply::text("busy", "text/plain", 500);
         return ok({{"result", "succ"}, {"reason", "删除成功"}});
     });
-    peer.onHandler("GET", "/comm/transimit/postrefresh", [](const HttpExchange& request) {
+    peer.onHandler("GET", "/comm/transimit/postrefresh", [positions](const HttpExchange& request) {
         if (!postsUser(request)) return notLoggedIn();
+        if (positions) return ok({{"result", "error"}, {"reason", "请在职位管理中刷新该职位"}});
         return ok({{"result", "succ"}, {"reason", "刷新成功"}});
     });
     peer.on("GET", "/business/freerefreshcountandcash", ok({{"code", 0}, {"msg", "今日还可免费刷新1次，确定刷新吗？"}}));

@@ -65,6 +65,21 @@ std::string resumeBody(int64_t id, const Json& record) {
     return body + "<p>简历编号：" + std::to_string(id) + "</p>";
 }
 
+// What a resume's page and its download row read of a record: the rest (a list's times, its
+// marks) changes from one request to the next and is not the resume's.
+Json keptPart(const Json& record) {
+    Json kept = Json::object();
+    for (const char* key : {"resumeid", "rid", "ruserid", "name", "sex", "sexStr", "age", "educational", "experience",
+                            "applyposition", "trade", "business"})
+        if (auto it = record.find(key); it != record.end()) kept[key] = *it;
+    // A hub message names its job as "title{;}id", the downloaded list as the title alone.
+    if (auto wanted = kept.find("applyposition"); wanted != kept.end() && wanted->is_string()) {
+        const std::string text = wanted->get<std::string>();
+        *wanted = text.substr(0, text.find("{;}"));
+    }
+    return kept;
+}
+
 HttpReply resumePageReply(const std::string& title, const std::string& body) {
     return HttpReply::text("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + htmlEscaped(title) +
                                "</title></head><body>" + body + "</body></html>",
@@ -79,15 +94,16 @@ struct ResumePages::State {
     std::map<int64_t, Json> resumes;
     std::shared_ptr<PeerStore> store;
 
-    // The resume of that id, handed out in this run or kept from an earlier one; null for none.
-    // Under the lock.
-    const Json* find(int64_t id) {
-        if (auto found = resumes.find(id); found != resumes.end()) return &found->second;
-        const auto kept = store ? store->read(kResumesKind, std::to_string(id)) : std::nullopt;
-        if (!kept) return nullptr;
-        Json record = Json::parse(*kept, nullptr, false);
-        if (!record.is_object()) return nullptr;
-        return &(resumes[id] = std::move(record));
+    // The resume of that id as kept, handed out in this run or an earlier one; null for none.
+    // Given a store, it is read there, and nothing is held in memory. Under the lock.
+    Json find(int64_t id) const {
+        if (!store) {
+            const auto found = resumes.find(id);
+            return found != resumes.end() ? found->second : Json();
+        }
+        const auto kept = store->read(kResumesKind, std::to_string(id));
+        Json record = kept ? Json::parse(*kept, nullptr, false) : Json();
+        return record.is_object() ? record : Json();
     }
 };
 
@@ -98,11 +114,13 @@ ResumePages::~ResumePages() = default;
 std::string ResumePages::pageOf(const Json& record) {
     const int64_t id = keptResumeId(record);
     if (id <= 0) return {};
+    const Json kept = keptPart(record);
     std::lock_guard lock(state_->mutex);
-    const Json* known = state_->find(id);
-    if (!known || *known != record) {
-        state_->resumes[id] = record;
-        if (state_->store) state_->store->writeAside(kResumesKind, std::to_string(id), record.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (state_->find(id) != kept) {
+        if (state_->store)
+            state_->store->writeAside(kResumesKind, std::to_string(id), kept.dump(-1, ' ', false, Json::error_handler_t::replace));
+        else
+            state_->resumes[id] = kept;
     }
     return state_->site + kPathPrefix + std::to_string(id) + ".html";
 }
@@ -111,12 +129,16 @@ Json ResumePages::recordOf(const std::string& resumeid) const {
     const int64_t id = keptResumeId(Json{{"rid", resumeid}});
     if (id <= 0) return Json();
     std::lock_guard lock(state_->mutex);
-    const Json* found = state_->find(id);
-    return found ? *found : Json();
+    return state_->find(id);
 }
 
 void ResumePages::keepIn(std::shared_ptr<PeerStore> store) {
     std::lock_guard lock(state_->mutex);
+    if (!store) return;
+    // What was handed out before goes into the store, which holds them from now on.
+    for (const auto& [id, record] : state_->resumes)
+        store->writeAside(kResumesKind, std::to_string(id), record.dump(-1, ' ', false, Json::error_handler_t::replace));
+    state_->resumes.clear();
     state_->store = std::move(store);
 }
 
@@ -142,7 +164,7 @@ void ResumePages::install(HttpPeer& peer) {
                 std::lock_guard lock(s->mutex);
                 // Only a resume some list handed out has a page, under the one name it was given.
                 if (digits == std::to_string(id))
-                    if (const Json* found = s->find(id)) return resumePageReply("简历", resumeBody(id, *found));
+                    if (const Json found = s->find(id); found.is_object()) return resumePageReply("简历", resumeBody(id, found));
             }
         }
         if (previous) return previous(request);

@@ -13,8 +13,9 @@ namespace peer {
 // The resume site's page of every resume the local peers hand out ("/resume/<resumeid>.html"):
 // the lists keep each resume here as they give out its address, and the page shows what the
 // resume says (name, sex, age, education, experience, the job wanted, the trade). Given a store,
-// each resume handed out is kept there too (a record a resume, written when it is new or
-// changed) and read back when asked for, so its page and record outlive the run. A resume
+// each resume handed out is kept there alone (a record a resume: what its page and its download
+// row read, written when that is new or changed, not the times and marks each list gives) and
+// read back when asked for, so its page and record outlive the run. A resume
 // nobody kept has no page: its address goes on to the fallback. Thread-safe; shared by the
 // services that hand out resumes.
 class PeerStore;
