@@ -170,8 +170,8 @@ TEST(KeptRows, WhatWasKeptSurvivesARestart) {
 }
 
 // What an earlier version kept as one record per account (a user's positions, vacancies, downloads
-// and fast-hire publications) moves into rows at the first start, the records deleted; the next
-// start finds the rows alone and moves nothing again.
+// and fast-hire publications) moves into rows at the first start, the records deleted (a record of
+// the wrong shape is left); the next start finds the rows alone and moves nothing again.
 TEST(KeptRows, MigratesTheOneRecordListsOnce) {
     TestFolder folder("kept-rows-migrated");
     const std::string path = (folder.path() / "peers.sqlite").string();
@@ -181,6 +181,8 @@ TEST(KeptRows, MigratesTheOneRecordListsOnce) {
         store->write("positions", "10000001",
                      R"([{"jobid":"40002","jobtitle":"新职位","jobstate":1,"jobStateStr":"招聘中"},{"jobid":"40001","jobtitle":"旧职位","jobstate":0,"jobStateStr":"已关闭"}])");
         store->write("vacancy", "60000005", R"({"uid":10000001,"jobid":"60000005","jobtitle":"旧店长"})");
+        // Of the wrong shape (its id not its key's): passed over and left.
+        store->write("vacancy", "60000009", R"({"uid":10000001,"jobid":"60000008","jobtitle":"错"})");
         store->write("vacancies", "10000001", R"([{"jobid":"60000003","jobtitle":"旧厨师"}])");
         store->write("resume downloads", "10000001",
                      R"({"bought":2,"used":2,"downloaded":["8101","8102"],"rows":[{"resumeid":8101,"name":"李晓梅"}]})");
@@ -196,7 +198,7 @@ TEST(KeptRows, MigratesTheOneRecordListsOnce) {
         EXPECT_EQ(rows.post("/doduzor/forwarding/downloadconfirm1",
                             "rid=8102&key=" + peer::md5Hex(std::to_string(kRowsUser) + "word")).value("resultcode", 0), -98);
         EXPECT_EQ(rows.fastJobs(), "快招服务员:8 快招收银员:0 旧店长:2 ");
-        EXPECT_EQ(storeFileNumber(path, kListRecordKinds), 0);
+        EXPECT_EQ(storeFileNumber(path, kListRecordKinds), 1) << "only the record of the wrong shape is left";
         EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM positions"), 2);
         EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM resume_downloads"), 2);
         EXPECT_EQ(storeFileNumber(path, "SELECT count(*) FROM fast_hire_publications"), 1);

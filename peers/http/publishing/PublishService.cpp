@@ -253,15 +253,20 @@ struct PublishService::State {
         for (const auto& [id, v] : readJsonById(*to, kVacancyKind)) {
             const uint64_t uid = v.is_object() && v.contains("uid") && v["uid"].is_number_unsigned() ? v["uid"].get<uint64_t>() : 0;
             auto vacancy = vacancyFrom(v);
-            if (uid != 0 && vacancy && vacancy->jobid == std::to_string(id)) changes.push_back(insertOf(uid, *vacancy));
+            // A record of the wrong shape is passed over and left.
+            if (uid == 0 || !vacancy || vacancy->jobid != std::to_string(id)) continue;
+            changes.push_back(insertOf(uid, *vacancy));
             moved.push_back(id);
         }
         auto removed = removeRecords(kVacancyKind, moved);
         moved.clear();
         for (const auto& [uid, list] : readJsonById(*to, kVacanciesKind)) {
+            std::vector<PeerStore::Change> inserts;
             for (const auto& v : list.is_array() ? list : Json::array())
                 if (auto vacancy = vacancyFrom(v); vacancy && wholeNumberOf(vacancy->jobid, 0) > 0)
-                    changes.push_back(insertOf(uid, *vacancy));
+                    inserts.push_back(insertOf(uid, *vacancy));
+            if (!list.is_array() || inserts.size() != list.size()) continue;
+            changes.insert(changes.end(), inserts.begin(), inserts.end());
             moved.push_back(uid);
         }
         auto lists = removeRecords(kVacanciesKind, moved);
