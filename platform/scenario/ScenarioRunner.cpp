@@ -243,14 +243,17 @@ ScenarioRunner::Look ScenarioRunner::lookFor(const Step& step) {
 bool ScenarioRunner::lookAfter(const Step& step, std::string& detail) {
     const Look look = lookFor(step);
     if (look == Look::None || cancelled_) return true;
-    // What a person sees once slides and animations have ended.
+    // What a person sees once slides and animations have ended. Each check first runs the work
+    // that is due, timers up to the time read before it included: an animation that has ended has
+    // then run its completion, and a slide that completion or posted work starts is waited for too.
     timepassing::waitUntil(
         [this] {
+            const double now = fd::clock().now();
+            ui::drive::settle();
             ui::Window* key = ui::drive::keyWindow();
-            return cancelled_ || !key || (ui::drive::screensSettled(*key) && stillViews(*key, fd::clock().now()));
+            return cancelled_ || !key || (ui::drive::screensSettled(*key) && stillViews(*key, now));
         },
         kSettleSeconds);
-    ui::drive::settle();
     ui::Window* w = ui::drive::keyWindow();
     if (cancelled_ || !w) return true;
     w->layoutIfNeeded();
