@@ -107,6 +107,16 @@ bool stillViews(ui::View& v, double now) {
     return true;
 }
 
+// Whether the screens have settled once the work due by now has run (an ended animation's
+// completion, a posted task: either may start a slide); with `still`, nothing moves or fades out
+// either. Time is read before that work runs, so an animation ending meanwhile still counts.
+bool settledOnceDueWorkRan(bool still) {
+    const double now = fd::clock().now();
+    ui::drive::settle();
+    ui::Window* key = ui::drive::keyWindow();
+    return !key || (ui::drive::screensSettled(*key) && (!still || stillViews(*key, now)));
+}
+
 // Characters, not bytes, for messages about typing.
 size_t characterCount(const std::string& s) {
     size_t n = 0;
@@ -244,13 +254,7 @@ bool ScenarioRunner::lookAfter(const Step& step, std::string& detail) {
     const Look look = lookFor(step);
     if (look == Look::None || cancelled_) return true;
     // What a person sees once slides and animations have ended.
-    timepassing::waitUntil(
-        [this] {
-            ui::Window* key = ui::drive::keyWindow();
-            return cancelled_ || !key || (ui::drive::screensSettled(*key) && stillViews(*key, fd::clock().now()));
-        },
-        kSettleSeconds);
-    ui::drive::settle();
+    timepassing::waitUntil([this] { return cancelled_ || settledOnceDueWorkRan(true); }, kSettleSeconds);
     ui::Window* w = ui::drive::keyWindow();
     if (cancelled_ || !w) return true;
     w->layoutIfNeeded();
@@ -484,10 +488,7 @@ bool ScenarioRunner::waitFor(const Step& step, bool gone, std::string& detail) {
 
 void ScenarioRunner::waitForSettledScreens() {
     timepassing::waitUntil(
-        [this] {
-            ui::Window* w = ui::drive::keyWindow();
-            return cancelled_ || !w || ui::drive::screensSettled(*w);
-        },
+        [this] { return cancelled_ || settledOnceDueWorkRan(false); },
         kSettleSeconds);
 }
 

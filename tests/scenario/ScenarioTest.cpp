@@ -755,6 +755,42 @@ TEST_F(ScenarioTest, ALookFollowsEveryStepThatChangesWhatShows) {
     EXPECT_TRUE(ui::drive::screensSettled(*ui::drive::keyWindow()));
 }
 
+// On the real clock as well, an animation whose end has passed runs its completion before the
+// look or a tap: here a fade that ended while the loop was busy elsewhere, whose completion pushes
+// a screen, as an alert's "取消" goes back. The look waits for that slide instead of judging its
+// first frame, and a tap comes after it, on the screen pushed.
+TEST_F(ScenarioTest, AnEndedAnimationsCompletionAndTheSlideItStartsComeBeforeTheLookAndATap) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    auto* stack = delegate->screen->navigationController();
+    ASSERT_TRUE(stack);
+    fd::setClock(nullptr);
+    ui::Window& window = *ui::drive::keyWindow();
+    for (const char* step : {"dump\n", "tap text \"Log in\"\n"}) {
+        stack->popToRootViewController(false);
+        auto overlay = ui::make<ui::View>(ui::Rect(0, 200, 320, 100));
+        overlay->setBackgroundColor(ui::Color::white(0.5));
+        window.addSubview(overlay);
+        overlay->setAlpha(0);
+        auto fade = ui::Animation::basic("opacity", {1}, {0}, 0.3);
+        fade->beginTime = fd::clock().now() - 1;
+        fade->onStop = [stack, overlay](bool) {
+            overlay->removeFromSuperview();
+            stack->pushViewController(std::make_shared<WelcomeScreen>(), true);
+        };
+        overlay->layer().addAnimation(fade, "fade");
+        const Outcome outcome = run(step);
+        EXPECT_EQ(overlay->superview(), nullptr) << step;
+        EXPECT_TRUE(ui::drive::screensSettled(window)) << step;
+        EXPECT_NE(dynamic_cast<WelcomeScreen*>(stack->topViewController()), nullptr) << step;
+        if (std::string(step) == "dump\n") {
+            EXPECT_EQ(outcome, Outcome::Finished) << output.str();
+        } else {
+            EXPECT_EQ(outcome, Outcome::Failed) << output.str();
+            EXPECT_EQ(delegate->screen->loginTaps, 0);
+        }
+    }
+}
+
 // A picture laid on the window over the screen, fading out, is drawn till its fade ends though
 // touches reach the screen already: the look waits for the fade, whose end takes it away.
 TEST_F(ScenarioTest, ALookWaitsForAPictureFadingOutOverTheScreen) {
