@@ -63,7 +63,12 @@ void Display::tick() {
     bool closed = false, exposed = false;
     double now = fd::clock().now();
     bool input = false;
-    for (const auto& e : window_->poll(closed, exposed)) input = frame_->input.deliver(e, now) || input;
+    for (const auto& e : window_->poll(closed, exposed)) {
+        // The log says when keys reach the window (the window library takes a focus change late).
+        if (e.kind == InputEvent::Kind::FocusGained) FD_LOG("window focus: gained");
+        if (e.kind == InputEvent::Kind::FocusLost) FD_LOG("window focus: lost");
+        input = frame_->input.deliver(e, now) || input;
+    }
     input = frame_->input.tick(now) || input;
     if (closed) {
         if (onClose_) onClose_();

@@ -16,6 +16,7 @@ struct InputEvent {
         Text,         // text typed (one or more characters)
         Key,          // a key that is not text
         FocusLost,    // the window lost the mouse or keyboard
+        FocusGained,  // the window took the keyboard: keys typed from now on reach it
     };
     Kind kind = Kind::PointerMove;
     double x = 0, y = 0;

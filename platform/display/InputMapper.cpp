@@ -70,6 +70,7 @@ bool InputMapper::deliver(const InputEvent& e, double now) {
         endWheel();
         return had;
     }
+    case Kind::FocusGained:
     case Kind::Text:
     case Kind::Key: break;
     }

@@ -149,6 +149,20 @@ protected:
         return std::to_string(differing) + " pixels differ, first " + first;
     }
 
+    // True once the app's last word on the window's focus (its debug log) is that it has it.
+    bool awaitKeyboard() {
+        auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(fd::scaledTimeout(kStartSeconds))) {
+            std::ifstream log(dir / "tessel.log");
+            bool has = false;
+            for (std::string line; std::getline(log, line);)
+                if (line.find("window focus: ") != std::string::npos) has = line.find("window focus: gained") != std::string::npos;
+            if (has) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     // The window shows the picture within kFrameSeconds; the window's id.
     std::string expectWindowShows(const std::string& png) {
         std::string why = "no window named tessel";
@@ -204,7 +218,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     ASSERT_FALSE(tesselProgram().empty()) << "TESSEL_PROGRAM is not set";
     // A position, so that no alert about switched-off location services covers the guest desk.
     ASSERT_TRUE(app.start({tesselProgram(), "--home", (dir / "home").string(), "--no-local-peers", "--config", config,
-                           "--window-scale", std::to_string(kWindowScale), "--position", "39.915,116.404",
+                           "--window-scale", std::to_string(kWindowScale), "--position", "39.915,116.404", "--log",
                            "--script", script},
                           true, -1, (dir / "tessel.log").string()));
 
@@ -238,9 +252,9 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     ASSERT_FALSE(HasFailure());
     // Whether the keys arrived is the scenario's wait-for; xdotool's word goes with its output.
     // The window library takes a focus change only some 200 ms after it arrives and drops keys
-    // typed before that, so the keys wait a second (longer on a slow machine) after the focus moves.
+    // typed before that, so the keys wait until the app's log says the window has the keyboard.
     said = Child::run({"xdotool", "windowfocus", "--sync", window}, status);
-    std::this_thread::sleep_for(std::chrono::duration<double>(fd::scaledTimeout(1)));
+    if (status == 0) ASSERT_TRUE(awaitKeyboard()) << "the window never took the keyboard\n" << output;
     // Each in a call of its own: a chained "type" can take the words after it as more text.
     if (status == 0) said += Child::run({"xdotool", "type", "--delay", "30", "Zoex"}, status);
     if (status == 0) said += Child::run({"xdotool", "key", "BackSpace"}, status);

@@ -7,6 +7,7 @@
 #include "foundation/TimeZone.h"
 #include "messages/remind/IMRemindMsgViewController.h"
 #include "messages/rows/MessageRichText.h"
+#include "net/HttpTransport.h"
 #include "peers/http/publishing/PostingReplies.h"
 #include "posting/screens/IMMineMsgViewCtroller.h"
 #include "render/Renderer.h"
@@ -83,12 +84,12 @@ protected:
         ASSERT_TRUE(desk_->isViewLoaded());
     }
 
-    // Both counts answered.
+    // Both counts asked and their replies handled.
     void waitForCounts() {
         ASSERT_TRUE(waitFor([&] {
-            return http_.requestsTo("/misc/allpostvisitcount").size() == 1 && http_.requestsTo("/comm/getInfoCount").size() == 1;
+            return http_.requestsTo("/misc/allpostvisitcount").size() == 1 &&
+                   http_.requestsTo("/comm/getInfoCount").size() == 1 && HttpTransport::shared().runningCount() == 0;
         }));
-        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
         ui::drive::settle();
     }
 

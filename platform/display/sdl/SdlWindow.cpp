@@ -93,8 +93,9 @@ std::vector<InputEvent> SdlWindow::poll(bool& closed, bool& exposed) {
             else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                      e.window.event == SDL_WINDOWEVENT_RESTORED)
                 exposed = true;
-            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                ev.kind = InputEvent::Kind::FocusLost;
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                ev.kind = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ? InputEvent::Kind::FocusLost
+                                                                       : InputEvent::Kind::FocusGained;
                 out.push_back(ev);
             }
             break;
