@@ -208,16 +208,20 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     });
     fastHire_->setPageBase(webApi);
     // A vacancy published here joins the user's positions, with the place and the experience it
-    // was published with.
+    // was published with, in the transaction that keeps the vacancy: the two keep their rows in
+    // one store, from the start.
+    const auto together = peer::PeerStore::inMemory();
+    publish_->keepIn(together);
+    positionLists_->keepIn(together);
     publish_->setOnPublished([positions = positionLists_.get(), companies = companies_](
                                  uint64_t user, const peer::PublishService::Vacancy& vacancy) {
-        positions->addPublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
-                                listedFields(vacancy, companies->profile(user)));
+        return positions->publishedChanges(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
+                                           listedFields(vacancy, companies->profile(user)));
     });
     publish_->setOnModified([positions = positionLists_.get(), companies = companies_](
                                 uint64_t user, const peer::PublishService::Vacancy& vacancy) {
-        positions->updatePublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
-                                   listedFields(vacancy, companies->profile(user)));
+        return positions->modifiedChanges(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
+                                          listedFields(vacancy, companies->profile(user)));
     });
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });

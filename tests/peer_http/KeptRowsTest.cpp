@@ -40,10 +40,10 @@ struct RowsStart {
     explicit RowsStart(const std::string& path) {
         publish.setOrders(kRowsUser, 3);
         publish.setOnPublished([this](uint64_t user, const peer::PublishService::Vacancy& v) {
-            positions.addPublished(user, v.jobid, v.jobtitle, v.sal, Json::object());
+            return positions.publishedChanges(user, v.jobid, v.jobtitle, v.sal, Json::object());
         });
         publish.setOnModified([this](uint64_t user, const peer::PublishService::Vacancy& v) {
-            positions.updatePublished(user, v.jobid, v.jobtitle, v.sal, Json::object());
+            return positions.modifiedChanges(user, v.jobid, v.jobtitle, v.sal, Json::object());
         });
         const auto store = peer::PeerStore::open(path).store;
         publish.keepIn(store);
@@ -256,6 +256,11 @@ TEST(KeptRows, AChangeTheStoreRefusesIsNotMadeAndFails) {
         runOnStoreFile(path, "CREATE TRIGGER refused_download BEFORE INSERT ON resume_downloads BEGIN SELECT RAISE(ABORT, 'full'); END");
         runOnStoreFile(path, "CREATE TRIGGER refused_position BEFORE UPDATE ON positions BEGIN SELECT RAISE(ABORT, 'full'); END");
         EXPECT_EQ(start.post(peer::PublishService::kPublishPath, "title=%E5%8E%A8%E5%B8%88"), Json(500));
+        // The position's row refused alone: the vacancy is not kept without it.
+        runOnStoreFile(path, "DROP TRIGGER refused_vacancy");
+        runOnStoreFile(path, "CREATE TRIGGER refused_listing BEFORE INSERT ON positions BEGIN SELECT RAISE(ABORT, 'full'); END");
+        EXPECT_EQ(start.post(peer::PublishService::kPublishPath, "title=%E5%8E%A8%E5%B8%88"), Json(500));
+        EXPECT_EQ(start.vacancies(), "orders 3");
         EXPECT_EQ(start.download("8101"), Json(500));
         EXPECT_EQ(start.post(peer::PositionListService::kClosePath, "infoid=30001"), Json(500));
         EXPECT_EQ(start.downloads.downloadsLeft(kRowsUser), 3);
