@@ -147,7 +147,11 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // A download keeps the resume the list handed out, for the list of downloaded resumes.
     options.recordOf = [pages = resumePages_](const std::string& rid) { return pages->recordOf(rid); };
     downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
-    seekerLists_->setDownloaded([downloads = downloads_.get()](uint64_t uid) { return downloads->downloadedResumes(uid); });
+    seekerLists_->setDownloaded([downloads = downloads_.get()](uint64_t uid,
+                                                               const peer::ResumeDownloadService::Narrowing& narrowing,
+                                                               int64_t first, int64_t count) {
+        return downloads->downloadedResumes(uid, narrowing, first, count);
+    });
     // A package paid for adds its downloads to the account's quota.
     packages_->setOnBought([downloads = downloads_.get()](uint64_t uid, int count) { downloads->addDownloads(uid, count); });
     auto seeker = peer::SeekerChatService::demoSeeker();
