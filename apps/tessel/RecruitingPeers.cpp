@@ -147,7 +147,11 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     // A download keeps the resume the list handed out, for the list of downloaded resumes.
     options.recordOf = [pages = resumePages_](const std::string& rid) { return pages->recordOf(rid); };
     downloads_ = std::make_unique<peer::ResumeDownloadService>(options);
-    seekerLists_->setDownloaded([downloads = downloads_.get()](uint64_t uid) { return downloads->downloadedResumes(uid); });
+    seekerLists_->setDownloaded([downloads = downloads_.get()](uint64_t uid,
+                                                               const peer::ResumeDownloadService::Narrowing& narrowing,
+                                                               int64_t first, int64_t count) {
+        return downloads->downloadedResumes(uid, narrowing, first, count);
+    });
     // A package paid for adds its downloads to the account's quota.
     packages_->setOnBought([downloads = downloads_.get()](uint64_t uid, int count) { downloads->addDownloads(uid, count); });
     auto seeker = peer::SeekerChatService::demoSeeker();
@@ -208,16 +212,20 @@ RecruitingPeers::RecruitingPeers(peer::MessagingPeer* messaging, const std::stri
     });
     fastHire_->setPageBase(webApi);
     // A vacancy published here joins the user's positions, with the place and the experience it
-    // was published with.
+    // was published with, in the transaction that keeps the vacancy: the two keep their rows in
+    // one store, from the start.
+    const auto together = peer::PeerStore::inMemory();
+    publish_->keepIn(together);
+    positionLists_->keepIn(together);
     publish_->setOnPublished([positions = positionLists_.get(), companies = companies_](
                                  uint64_t user, const peer::PublishService::Vacancy& vacancy) {
-        positions->addPublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
-                                listedFields(vacancy, companies->profile(user)));
+        return positions->publishedChanges(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
+                                           listedFields(vacancy, companies->profile(user)));
     });
     publish_->setOnModified([positions = positionLists_.get(), companies = companies_](
                                 uint64_t user, const peer::PublishService::Vacancy& vacancy) {
-        positions->updatePublished(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
-                                   listedFields(vacancy, companies->profile(user)));
+        return positions->modifiedChanges(user, vacancy.jobid, vacancy.jobtitle, vacancy.sal,
+                                          listedFields(vacancy, companies->profile(user)));
     });
     // The job-data paths answer the vacancies published here and the shop fields last sent.
     jobEdits_->setVacancies([batch = batchPublish_.get()](uint64_t user) { return batch->jobRecords(user); });

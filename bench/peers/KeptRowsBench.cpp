@@ -71,7 +71,7 @@ struct KeptLists {
         publish->setOrders(kUser, 1000000000);
         positions = std::make_unique<peer::PositionListService>("http://127.0.0.1");
         publish->setOnPublished([p = positions.get()](uint64_t user, const peer::PublishService::Vacancy& v) {
-            p->addPublished(user, v.jobid, v.jobtitle, v.sal, Json::object());
+            return p->publishedChanges(user, v.jobid, v.jobtitle, v.sal, Json::object());
         });
         fastHire = std::make_unique<peer::FastHireService>(*publish);
         peer::ResumeDownloadService::Options options;

@@ -7,7 +7,9 @@
 #include "peers/http/publishing/FastHireService.h"
 #include "peers/http/publishing/PositionListService.h"
 #include "peers/http/publishing/PublishService.h"
+#include "peers/http/resumes/PositionResumeService.h"
 #include "peers/http/resumes/ResumeDownloadService.h"
+#include "peers/http/resumes/SeekerListService.h"
 #include "peers/http/server/HostPeers.h"
 #include "peers/http/server/HttpPeer.h"
 #include "peers/http/store/PeerStore.h"
@@ -40,10 +42,10 @@ struct RowsStart {
     explicit RowsStart(const std::string& path) {
         publish.setOrders(kRowsUser, 3);
         publish.setOnPublished([this](uint64_t user, const peer::PublishService::Vacancy& v) {
-            positions.addPublished(user, v.jobid, v.jobtitle, v.sal, Json::object());
+            return positions.publishedChanges(user, v.jobid, v.jobtitle, v.sal, Json::object());
         });
         publish.setOnModified([this](uint64_t user, const peer::PublishService::Vacancy& v) {
-            positions.updatePublished(user, v.jobid, v.jobtitle, v.sal, Json::object());
+            return positions.modifiedChanges(user, v.jobid, v.jobtitle, v.sal, Json::object());
         });
         const auto store = peer::PeerStore::open(path).store;
         publish.keepIn(store);
@@ -258,6 +260,11 @@ TEST(KeptRows, AChangeTheStoreRefusesIsNotMadeAndFails) {
         runOnStoreFile(path, "CREATE TRIGGER refused_download BEFORE INSERT ON resume_downloads BEGIN SELECT RAISE(ABORT, 'full'); END");
         runOnStoreFile(path, "CREATE TRIGGER refused_position BEFORE UPDATE ON positions BEGIN SELECT RAISE(ABORT, 'full'); END");
         EXPECT_EQ(start.post(peer::PublishService::kPublishPath, "title=%E5%8E%A8%E5%B8%88"), Json(500));
+        // The position's row refused alone: the vacancy is not kept without it.
+        runOnStoreFile(path, "DROP TRIGGER refused_vacancy");
+        runOnStoreFile(path, "CREATE TRIGGER refused_listing BEFORE INSERT ON positions BEGIN SELECT RAISE(ABORT, 'full'); END");
+        EXPECT_EQ(start.post(peer::PublishService::kPublishPath, "title=%E5%8E%A8%E5%B8%88"), Json(500));
+        EXPECT_EQ(start.vacancies(), "orders 3");
         EXPECT_EQ(start.download("8101"), Json(500));
         EXPECT_EQ(start.post(peer::PositionListService::kClosePath, "infoid=30001"), Json(500));
         EXPECT_EQ(start.downloads.downloadsLeft(kRowsUser), 3);
@@ -267,6 +274,76 @@ TEST(KeptRows, AChangeTheStoreRefusesIsNotMadeAndFails) {
     EXPECT_EQ(again.positionPage("p=1&ps=1"), "30001:服务员:招聘中 ");
     EXPECT_EQ(again.downloads.downloadsLeft(kRowsUser), 3);
     EXPECT_TRUE(again.downloads.downloadedResumes(kRowsUser).empty());
+}
+
+// The list of downloaded resumes reads the page asked of the account's downloads in the file,
+// newest first, narrowed as asked by age (a whole number in the range), education and experience;
+// the downloads are in no group.
+TEST(KeptRows, TheDownloadedListReadsThePageAskedOfTheKeptDownloads) {
+    TestFolder folder("kept-rows-downloaded");
+    const std::string path = (folder.path() / "peers.sqlite").string();
+    peer::ResumeDownloadService downloads{RowsStart::downloadOptions()};
+    downloads.keepIn(peer::PeerStore::open(path).store);
+    struct Kept {
+        uint64_t user;
+        const char* name;
+        Json age;
+        const char* educational;
+        const char* experience;
+    };
+    const Kept kept[] = {{kRowsUser, "甲", 22, "高中", "1-3年"},     {kRowsUser, "乙", 28, "本科", "3-5年"},
+                         {kRowsUser, "丙", "24", "高中", "1-3年"},   {kRowsOther, "庚", 22, "高中", "1-3年"},
+                         {kRowsUser, "丁", 24, "高中", "1年以下"},   {kRowsUser, "戊", 45, "大专", "10年以上"},
+                         {kRowsUser, "己", 23, "高中", "1-3年"}};
+    int rid = 9000;
+    for (const auto& k : kept) {
+        const Json shown{{"id", ++rid}, {"name", k.name}, {"age", k.age}, {"educational", k.educational},
+                         {"experience", k.experience}, {"type", 1}};
+        runOnStoreFile(path, ("INSERT INTO resume_downloads(uid, rid, shown) VALUES(" + std::to_string(k.user) + ", '" +
+                              std::to_string(rid) + "', '" + shown.dump() + "')").c_str());
+    }
+    peer::SeekerListService lists;
+    lists.setDownloaded([&downloads](uint64_t user, const peer::ResumeDownloadService::Narrowing& narrowing,
+                                     int64_t first, int64_t count) {
+        return downloads.downloadedResumes(user, narrowing, first, count);
+    });
+    peer::PositionResumeService positions;
+    peer::HttpPeer http;
+    positions.install(http);
+    lists.install(http, positions);
+    ASSERT_GT(http.start(), 0);
+    httplib::Client client("127.0.0.1", http.port());
+    client.set_read_timeout(static_cast<time_t>(fd::scaledTimeout(10)));
+    const auto names = [&](const std::string& query) {
+        const auto got = client.Get(std::string(peer::SeekerListService::kResumeListPath) + "?type=1&pid=0&" + query,
+                                    RowsStart::ticket(kRowsUser));
+        if (!got) return std::string("no reply");
+        const Json outer = Json::parse(got->body, nullptr, false);
+        const Json inner = Json::parse(outer.value("respData", ""), nullptr, false);
+        if (!inner.is_object() || !inner["result"].is_array()) return got->body;
+        std::string out;
+        for (const auto& row : inner["result"]) out += row.value("name", "?") + " ";
+        return out;
+    };
+    const std::pair<const char*, const char*> pages[] = {
+        {"p=1&ps=30", "己 戊 丁 丙 乙 甲 "},
+        {"p=1&ps=2", "己 戊 "},
+        {"p=2&ps=2", "丁 丙 "},
+        {"p=4&ps=2", ""},
+        {"age=1", "己 丁 甲 "},
+        {"age=1&p=2&ps=2", "甲 "},
+        {"age=4", "戊 "},
+        {"edu=2", "己 丁 丙 甲 "},
+        {"exper=2&edu=2", "己 丙 甲 "},
+        {"exper=2&edu=2&age=1", "己 甲 "},
+        {"exper=5", "戊 "},
+        {"age=0&edu=0&exper=0&gid=-1&ps=3", "己 戊 丁 "},
+        {"age=9", ""},
+        {"edu=9", ""},
+        {"exper=6", ""},
+        {"gid=1", ""},
+    };
+    for (const auto& [query, expected] : pages) EXPECT_EQ(names(query), expected) << query;
 }
 
 // A WeChat payment an earlier start issued and left unpaid is found by what WeChat names it when

@@ -152,11 +152,15 @@ struct PositionListService::State {
                                {user, numberOf(p.value("jobid", Json())), place--, p.dump()}});
         return changes;
     }
-    // Applies a change to a user's list, with the starting list first when it is its first.
-    bool apply(uint64_t uid, std::vector<PeerStore::Change> changes) {
+    // A change to a user's list, with the starting list first when it is its first.
+    std::vector<PeerStore::Change> changes(uint64_t uid, std::vector<PeerStore::Change> made) const {
         auto all = own(uid);
-        all.insert(all.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
-        return store->applyOrRefuse(all);
+        all.insert(all.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+        return all;
+    }
+    // Applies a change to a user's list, with the starting list first when it is its first.
+    bool apply(uint64_t uid, std::vector<PeerStore::Change> made) {
+        return store->applyOrRefuse(changes(uid, std::move(made)));
     }
     static PeerStore::Change updateOf(uint64_t uid, const Json& p) {
         return {"UPDATE positions SET position = ? WHERE uid = ? AND jobid = ?",
@@ -346,18 +350,34 @@ static void takeFields(Json& listed, const Json& fields) {
 
 void PositionListService::updatePublished(uint64_t uid, const std::string& jobid, const std::string& title,
                                           const std::string& sal, const nlohmann::ordered_json& fields) {
+    const auto changes = modifiedChanges(uid, jobid, title, sal, fields);
     std::lock_guard lock(state_->mutex);
-    const int64_t id = wholeNumberOf(jobid, 0);
-    auto listed = id > 0 && std::to_string(id) == jobid ? state_->find(uid, id) : std::nullopt;
-    if (!listed) return;
-    if (!title.empty()) (*listed)["jobtitle"] = title;
-    (*listed)["sal"] = listedSalary(sal);
-    if (fields.is_object() && !fields.empty()) takeFields(*listed, fields);
-    state_->apply(uid, {State::updateOf(uid, *listed)});
+    if (!changes.empty()) state_->store->applyOrRefuse(changes);
 }
 
 void PositionListService::addPublished(uint64_t uid, const std::string& jobid, const std::string& title,
                                        const std::string& sal, const nlohmann::ordered_json& place) {
+    const auto changes = publishedChanges(uid, jobid, title, sal, place);
+    std::lock_guard lock(state_->mutex);
+    state_->store->applyOrRefuse(changes);
+}
+
+std::vector<PeerStore::Change> PositionListService::modifiedChanges(uint64_t uid, const std::string& jobid,
+                                                                    const std::string& title, const std::string& sal,
+                                                                    const nlohmann::ordered_json& fields) const {
+    std::lock_guard lock(state_->mutex);
+    const int64_t id = wholeNumberOf(jobid, 0);
+    auto listed = id > 0 && std::to_string(id) == jobid ? state_->find(uid, id) : std::nullopt;
+    if (!listed) return {};
+    if (!title.empty()) (*listed)["jobtitle"] = title;
+    (*listed)["sal"] = listedSalary(sal);
+    if (fields.is_object() && !fields.empty()) takeFields(*listed, fields);
+    return state_->changes(uid, {State::updateOf(uid, *listed)});
+}
+
+std::vector<PeerStore::Change> PositionListService::publishedChanges(uint64_t uid, const std::string& jobid,
+                                                                     const std::string& title, const std::string& sal,
+                                                                     const nlohmann::ordered_json& place) const {
     std::lock_guard lock(state_->mutex);
     Json published = positionRecord(wholeNumberOf(jobid, 0), title.c_str(), 1, 1, 1, 1, state_->pageBase);
     published["jobid"] = jobid;
@@ -366,9 +386,9 @@ void PositionListService::addPublished(uint64_t uid, const std::string& jobid, c
     for (const char* key : {"cityid", "cityname", "localid", "address", "latitude", "longitude", "years"}) published.erase(key);
     takeFields(published, place);
     // First in the list: its row alone, placed above the others.
-    state_->apply(uid, {{"INSERT OR REPLACE INTO positions(uid, jobid, place, position) VALUES(?1, ?2, "
-                         "(SELECT coalesce(max(place), 0) + 1 FROM positions WHERE uid = ?1), ?3)",
-                         {static_cast<int64_t>(uid), wholeNumberOf(jobid, 0), published.dump()}}});
+    return state_->changes(uid, {{"INSERT OR REPLACE INTO positions(uid, jobid, place, position) VALUES(?1, ?2, "
+                                  "(SELECT coalesce(max(place), 0) + 1 FROM positions WHERE uid = ?1), ?3)",
+                                  {static_cast<int64_t>(uid), wholeNumberOf(jobid, 0), published.dump()}}});
 }
 
 void PositionListService::setPositions(uint64_t uid, const std::string& arrayJson) {

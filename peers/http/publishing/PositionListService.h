@@ -1,6 +1,7 @@
 #pragma once
 
 #include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -13,7 +14,6 @@
 namespace peer {
 
 class BusinessPosts;
-class PeerStore;
 
 // The employer's posted positions on the local web API ("respData" envelope, acting user from
 // the ticket): GET "/doduzor/forwarding/getjoblist" (pages "p" of "ps" records, narrowed by
@@ -63,6 +63,12 @@ public:
     // as addPublished takes them (nothing when not listed).
     void updatePublished(uint64_t uid, const std::string& jobid, const std::string& title, const std::string& sal,
                          const nlohmann::ordered_json& place);
+    // The changes addPublished and updatePublished make, for the caller to keep in one
+    // transaction with its own (the store it keeps in is this one's).
+    std::vector<PeerStore::Change> publishedChanges(uint64_t uid, const std::string& jobid, const std::string& title,
+                                                    const std::string& sal, const nlohmann::ordered_json& place) const;
+    std::vector<PeerStore::Change> modifiedChanges(uint64_t uid, const std::string& jobid, const std::string& title,
+                                                   const std::string& sal, const nlohmann::ordered_json& place) const;
     // Replaces a user's positions with a JSON array text of position records.
     void setPositions(uint64_t uid, const std::string& arrayJson);
     // A user's positions as a JSON array text (the starting list until set).

@@ -184,12 +184,21 @@ struct PublishService::State {
         return {"INSERT OR IGNORE INTO vacancies(jobid, uid, vacancy) VALUES(?, ?, ?)",
                 {wholeNumberOf(v.jobid, 0), static_cast<int64_t>(uid), textOf(v).dump()}};
     }
-    // A vacancy made: its row alone. False when the store refused it.
-    bool insert(uint64_t uid, const Vacancy& v) { return store->applyOrRefuse({insertOf(uid, v)}); }
-    // A vacancy changed: its row alone.
-    bool update(const Vacancy& v) {
-        return store->applyOrRefuse(
-            {{"UPDATE vacancies SET vacancy = ? WHERE jobid = ?", {textOf(v).dump(), wholeNumberOf(v.jobid, 0)}}});
+    // The vacancy's row with the changes `told` gives for it, in one transaction. False when
+    // the store refused them: none is kept.
+    bool keep(std::vector<PeerStore::Change> changes, const Published& told, uint64_t uid, const Vacancy& v) {
+        if (told) {
+            auto theirs = told(uid, v);
+            changes.insert(changes.end(), std::make_move_iterator(theirs.begin()), std::make_move_iterator(theirs.end()));
+        }
+        return store->applyOrRefuse(changes);
+    }
+    // A vacancy made, with what goes with it.
+    bool insert(uint64_t uid, const Vacancy& v) { return keep({insertOf(uid, v)}, published, uid, v); }
+    // A vacancy changed, with what goes with it.
+    bool update(uint64_t uid, const Vacancy& v) {
+        return keep({{"UPDATE vacancies SET vacancy = ? WHERE jobid = ?", {textOf(v).dump(), wholeNumberOf(v.jobid, 0)}}},
+                    modified, uid, v);
     }
     std::vector<Vacancy> of(uint64_t uid) const {
         std::vector<Vacancy> found;
@@ -343,12 +352,8 @@ void PublishService::install(const HostPeers& hosts) {
             }
             if (publishHasField(form, "salaryid") || sentText) v.sal = keptSalary(v.salid, sentText ? sent : v.sal);
             // A change the store refuses is not made (the peer answers it as a failure).
-            if (!s->update(v)) return publishJson(publishBody(4, "保存失败，请稍后再试"));
-            const Json reply = s->success(v.jobid, *user);
-            const Published modified = s->modified;
-            lock.unlock();
-            if (modified) modified(*user, v);
-            return publishJson(reply);
+            if (!s->update(*user, v)) return publishJson(publishBody(4, "保存失败，请稍后再试"));
+            return publishJson(s->success(v.jobid, *user));
         }
         if (title.empty()) return publishJson(publishBody(3, "请填写职位名称"));
         Vacancy made;
@@ -366,11 +371,7 @@ void PublishService::install(const HostPeers& hosts) {
             made.details.emplace_back("experience", "不限");
         }
         if (!s->insert(*user, made)) return publishJson(publishBody(4, "保存失败，请稍后再试"));
-        const Json reply = s->success(made.jobid, *user);
-        const Published published = s->published;
-        lock.unlock();
-        if (published) published(*user, made);
-        return publishJson(reply);
+        return publishJson(s->success(made.jobid, *user));
     };
     hosts.onHandler("recruit_publish", "POST", kPublishPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, false); });
     hosts.onHandler("recruit_publish", "POST", kModifyPath, [publishOrModify](const HttpExchange& r) { return publishOrModify(r, true); });
@@ -402,14 +403,9 @@ void PublishService::install(const HostPeers& hosts) {
 }
 
 std::string PublishService::addVacancy(uint64_t uid, Vacancy vacancy) {
-    Published published;
-    {
-        std::lock_guard lock(state_->mutex);
-        if (vacancy.jobid.empty()) vacancy.jobid = std::to_string(state_->nextJobId++);
-        state_->insert(uid, vacancy);
-        published = state_->published;
-    }
-    if (published) published(uid, vacancy);
+    std::lock_guard lock(state_->mutex);
+    if (vacancy.jobid.empty()) vacancy.jobid = std::to_string(state_->nextJobId++);
+    state_->insert(uid, vacancy);
     return vacancy.jobid;
 }
 

@@ -2,6 +2,7 @@
 
 #include "peers/http/server/HostPeers.h"
 #include "peers/http/server/HttpPeer.h"
+#include "peers/http/store/PeerStore.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace peer {
-
-class PeerStore;
 
 // Publishing vacancies on the local peers. Publish host: GET "/tessel/canpublishjob" (the
 // acting user's vacancies published here as "jobdatas", "ordernumber" only while the user has
@@ -46,8 +45,11 @@ public:
         // "experienceid", "experience", "contactperson", "phone").
         std::vector<std::pair<std::string, std::string>> details = {};
     };
-    // Told of every new vacancy, or of a vacancy as a modification left it, after it is kept.
-    using Published = std::function<void(uint64_t uid, const Vacancy& vacancy)>;
+    // Told of every new vacancy, or of a vacancy as a modification left it, before it is kept:
+    // gives the changes that go with it (its position, say), kept in one transaction with the
+    // vacancy's row, so both are kept or neither. Their tables are in the store the vacancies
+    // are kept in.
+    using Published = std::function<std::vector<PeerStore::Change>(uint64_t uid, const Vacancy& vacancy)>;
 
     PublishService();
     ~PublishService();
@@ -56,9 +58,9 @@ public:
 
     void install(const HostPeers& hosts);
     // Keeps the vacancies in `store`, a row each in a table of their own (each change writes its
-    // row alone; a request reads the rows it needs), and each user's fast-hire orders; what it
-    // kept in earlier starts takes the place of what was set (an earlier version's records move
-    // into rows once).
+    // row with what the one told of it gives, in one transaction; a request reads the rows it
+    // needs), and each user's fast-hire orders; what it kept in earlier starts takes the place of
+    // what was set (an earlier version's records move into rows once).
     void keepIn(std::shared_ptr<PeerStore> store);
 
     // A vacancy the user has published (the demo account's comes this way); returns its id.

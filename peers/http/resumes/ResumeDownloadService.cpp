@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace peer {
 
@@ -151,6 +152,31 @@ std::vector<Json> ResumeDownloadService::downloadedResumes(uint64_t uid) const {
     for (const auto& row : state_->store->query(
              "SELECT shown FROM resume_downloads WHERE uid = ? AND shown IS NOT NULL ORDER BY id DESC",
              {static_cast<int64_t>(uid)}))
+        if (Json shown = Json::parse(textIn(row[0]), nullptr, false); shown.is_object()) found.push_back(std::move(shown));
+    return found;
+}
+
+std::vector<Json> ResumeDownloadService::downloadedResumes(uint64_t uid, const Narrowing& narrowing, int64_t first,
+                                                          int64_t count) const {
+    std::string sql = "SELECT shown FROM resume_downloads WHERE uid = ? AND shown IS NOT NULL AND json_valid(shown) "
+                      "AND json_type(shown) = 'object'";
+    std::vector<PeerStore::Field> args{static_cast<int64_t>(uid)};
+    if (narrowing.age) {
+        sql += " AND json_type(shown, '$.age') = 'integer' AND json_extract(shown, '$.age') BETWEEN ? AND ?";
+        args.emplace_back(narrowing.age->first);
+        args.emplace_back(narrowing.age->second);
+    }
+    for (const auto& [path, text] : {std::pair{"$.educational", &narrowing.educational}, {"$.experience", &narrowing.experience}})
+        if (*text) {
+            sql += std::string(" AND json_type(shown, '") + path + "') = 'text' AND json_extract(shown, '" + path + "') = ?";
+            args.emplace_back(**text);
+        }
+    sql += " ORDER BY id DESC LIMIT ? OFFSET ?";
+    args.emplace_back(count);
+    args.emplace_back(first);
+    std::lock_guard lock(state_->mutex);
+    std::vector<Json> found;
+    for (const auto& row : state_->store->query(sql, args))
         if (Json shown = Json::parse(textIn(row[0]), nullptr, false); shown.is_object()) found.push_back(std::move(shown));
     return found;
 }

@@ -9,8 +9,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace peer {
@@ -54,6 +56,15 @@ public:
     // The resumes an account downloaded that recordOf knew, newest first, each as the list of
     // downloaded resumes shows it (with its phone and the day it was downloaded).
     std::vector<nlohmann::ordered_json> downloadedResumes(uint64_t uid) const;
+    // What narrows a page of them, by the row shown: its "age" a whole number in the range, its
+    // "educational" and "experience" these texts; an unset one narrows nothing.
+    struct Narrowing {
+        std::optional<std::pair<int64_t, int64_t>> age = {};
+        std::optional<std::string> educational = {}, experience = {};
+    };
+    // A page of them: `count` from the `first` (from 0) of those `narrowing` keeps, newest first.
+    std::vector<nlohmann::ordered_json> downloadedResumes(uint64_t uid, const Narrowing& narrowing, int64_t first,
+                                                          int64_t count) const;
     // The downloads an account has left.
     int downloadsLeft(uint64_t uid) const;
     // The phone number the service gives a resume.

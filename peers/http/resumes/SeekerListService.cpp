@@ -110,19 +110,30 @@ bool matches(const ListedSeeker& s, const HttpExchange& request) {
     return true;
 }
 
-// A downloaded resume's row as the filters read it.
-ListedSeeker downloadedSeeker(const Json& row) {
-    ListedSeeker s;
-    s.record = row;
-    const auto age = row.find("age");
-    s.age = age != row.end() && age->is_number_integer() ? age->get<int>() : 0;
-    const Json school = row.value("educational", Json(""));
-    for (const auto& e : kEducation)
-        if (e.id != 0 && school == e.name) s.edu = e.id;
-    const Json years = row.value("experience", Json(""));
-    for (const auto& [id, name] : {std::pair{1, "1年以下"}, {2, "1-3年"}, {3, "3-5年"}, {4, "5-10年"}, {5, "10年以上"}})
-        if (years == name) s.exper = id;
-    return s;
+// The downloaded resumes' rows name their experience by these texts.
+const Named kExperience[] = {{1, "1年以下"}, {2, "1-3年"}, {3, "3-5年"}, {4, "5-10年"}, {5, "10年以上"}};
+
+// The filters of a request as the downloaded rows are narrowed by them; none when no row can
+// pass them (an age, education or experience the lists do not know, or a group: the downloaded
+// resumes are in none).
+std::optional<ResumeDownloadService::Narrowing> downloadedNarrowing(const HttpExchange& request) {
+    ResumeDownloadService::Narrowing narrowing;
+    const auto named = [](const auto& list, int64_t id) -> std::optional<std::string> {
+        for (const auto& n : list)
+            if (n.id == id && id != 0) return n.name;
+        return std::nullopt;
+    };
+    if (const int64_t age = wholeNumberOf(request.queryValue("age"), 0); age > 0) {
+        auto range = std::find_if(std::begin(kAges), std::end(kAges), [&](const AgeRange& r) { return r.id == age; });
+        if (range == std::end(kAges)) return std::nullopt;
+        narrowing.age = std::pair<int64_t, int64_t>(range->low, range->high);
+    }
+    if (const int64_t exper = wholeNumberOf(request.queryValue("exper"), 0); exper > 0)
+        if (!(narrowing.experience = named(kExperience, exper))) return std::nullopt;
+    if (const int64_t edu = wholeNumberOf(request.queryValue("edu"), 0); edu > 0)
+        if (!(narrowing.educational = named(kEducation, edu))) return std::nullopt;
+    if (wholeNumberOf(request.queryValue("gid"), -1) > 0) return std::nullopt;
+    return narrowing;
 }
 
 }  // namespace
@@ -132,7 +143,7 @@ struct SeekerListService::State {
     std::vector<ListedSeeker> lists[3];
     std::shared_ptr<ResumePages> pages;
     std::function<bool(uint64_t)> sampled;
-    std::function<std::vector<Json>(uint64_t)> downloaded;
+    DownloadedPage downloaded;
     std::string day;  // the day the sample lists are dated, when set
 
     // Under the lock.
@@ -163,7 +174,7 @@ void SeekerListService::setSampled(std::function<bool(uint64_t)> sampled) {
     state_->sampled = std::move(sampled);
 }
 
-void SeekerListService::setDownloaded(std::function<std::vector<nlohmann::ordered_json>(uint64_t)> downloaded) {
+void SeekerListService::setDownloaded(DownloadedPage downloaded) {
     std::lock_guard lock(state_->mutex);
     state_->downloaded = std::move(downloaded);
 }
@@ -197,24 +208,28 @@ std::optional<HttpReply> SeekerListService::listReply(const State& state, const 
     size = std::min<int64_t>(size, 1000);
     if (page < 1 || page > 1000000) return textEnvelope(-1, "页码错误", nullptr);
     const uint64_t user = *request.ticketUser();
-    std::function<std::vector<Json>(uint64_t)> downloadedOf;
+    DownloadedPage downloadedOf;
+    std::shared_ptr<ResumePages> pages;
     {
         std::lock_guard lock(state.mutex);
         downloadedOf = state.downloaded;
+        pages = state.pages;
     }
-    // The downloaded resumes are the user's own; the other lists the sample ones, for the users that have them.
-    std::vector<ListedSeeker> own;
-    if (type == 1 && downloadedOf)
-        for (const auto& row : downloadedOf(user)) own.push_back(downloadedSeeker(row));
+    // The downloaded resumes are the user's own, a page read as asked; the other lists the
+    // sample ones, for the users that have them.
+    Json out = Json::array();
+    if (type == 1 && downloadedOf) {
+        if (const auto narrowing = downloadedNarrowing(request))
+            for (auto& row : downloadedOf(user, *narrowing, (page - 1) * size, size))
+                out.push_back(pages ? pages->withPage(row) : std::move(row));
+        return textEnvelope(0, "", out);
+    }
     std::lock_guard lock(state.mutex);
     const bool sampled = !state.sampled || state.sampled(user);
-    const std::vector<ListedSeeker>& listed = type == 1 && downloadedOf ? own
-                                              : sampled                 ? state.lists[type]
-                                                                        : own;
     std::vector<const ListedSeeker*> found;
-    for (const auto& s : listed)
-        if (matches(s, request)) found.push_back(&s);
-    Json out = Json::array();
+    if (sampled)
+        for (const auto& s : state.lists[type])
+            if (matches(s, request)) found.push_back(&s);
     const size_t first = std::min(found.size(), static_cast<size_t>((page - 1) * size));
     const size_t last = std::min(found.size(), first + static_cast<size_t>(size));
     for (size_t i = first; i < last; ++i)

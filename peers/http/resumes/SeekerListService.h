@@ -1,5 +1,6 @@
 #pragma once
 
+#include "peers/http/resumes/ResumeDownloadService.h"
 #include "peers/http/server/HttpPeer.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -43,8 +44,11 @@ public:
     void setResumePages(std::shared_ptr<ResumePages> pages);
     // Which users have the sample lists (every user unless set); the others have none.
     void setSampled(std::function<bool(uint64_t user)> sampled);
-    // The user's downloaded resumes, newest first: the downloaded list, in place of the sample one.
-    void setDownloaded(std::function<std::vector<nlohmann::ordered_json>(uint64_t user)> downloaded);
+    // A page of the user's downloaded resumes, newest first, as ResumeDownloadService gives it:
+    // the downloaded list, in place of the sample one.
+    using DownloadedPage = std::function<std::vector<nlohmann::ordered_json>(
+        uint64_t user, const ResumeDownloadService::Narrowing& narrowing, int64_t first, int64_t count)>;
+    void setDownloaded(DownloadedPage downloaded);
     // Replaces the list of a type with `count` sample resumes.
     void setCount(int type, int count);
     // When the home was first started (ms since 1970): the sample lists are dated that day.
