@@ -1357,17 +1357,23 @@ TEST_F(LocalRunTest, OptimisationFollowsTheAccountsOwnPositions)
         for (const auto& id : items(type)) EXPECT_TRUE(own.count(id)) << "type " << type << ": " << id << " is not demo's";
     std::string ids;
     for (const auto& id : toRefresh) ids += (ids.empty() ? "" : ",") + id;
+    const std::time_t refreshing = std::time(nullptr);
     const fd::Value done = ask("POST", web + "/doduzor/batchdooptimized", fd::Value{{"type", "1"}, {"ids", ids}});
     ASSERT_EQ(resultOf(done).size(), toRefresh.size()) << done.dump();
     EXPECT_TRUE(items("1").empty());
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char today[16];
-    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    // The refresh's day: the one it started on or the one it ended on, should midnight pass between.
+    const std::time_t refreshed = std::time(nullptr);
+    auto dayOf = [](std::time_t seconds) {
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        char text[16];
+        std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+        return std::string(text);
+    };
     for (const auto& position : resultOf(ask("GET", web + "/doduzor/forwarding/getjoblist", fd::Value{{"p", "1"}, {"ps", "100"}}))) {
         const std::string id = position.at("jobid").is_string() ? position.at("jobid").get<std::string>() : position.at("jobid").dump();
-        if (toRefresh.count(id)) EXPECT_EQ(position.value("updatetime", std::string()), today) << position.dump();
+        const std::string day = position.value("updatetime", std::string());
+        if (toRefresh.count(id)) EXPECT_TRUE(day == dayOf(refreshing) || day == dayOf(refreshed)) << position.dump();
     }
 
     const std::string phone = "13912345673";
@@ -1450,8 +1456,13 @@ TEST_F(LocalRunTest, APositionHasOneDateAndOneSalaryOnEveryRoute)
         std::strftime(text, sizeof text, "%Y-%m-%d", &local);
         return std::string(text);
     };
-    const std::string firstDay = dayOf(static_cast<std::time_t>(firstStart / 1000)), today = dayOf(now);
-    ASSERT_NE(firstDay, today);
+    const std::string firstDay = dayOf(static_cast<std::time_t>(firstStart / 1000));
+    ASSERT_NE(firstDay, dayOf(now));
+    // A day from the test's start to now: a run that passes midnight may date a refresh on either.
+    auto isToday = [&](const std::string& day) {
+        if (day == dayOf(now) || day == dayOf(std::time(nullptr))) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << day << " is neither " << dayOf(now) << " nor " << dayOf(std::time(nullptr));
+    };
 
     auto inner = [](const httplib::Result& got) {
         const auto outer = got && got->status == 200 ? nlohmann::json::parse(got->body, nullptr, false) : nlohmann::json();
@@ -1520,9 +1531,9 @@ TEST_F(LocalRunTest, APositionHasOneDateAndOneSalaryOnEveryRoute)
     // Refreshed: today, on each route.
     const auto refreshed = inner(web->Post("/doduzor/dooptimized", cookie, "type=0&ids=30001", "application/x-www-form-urlencoded"));
     ASSERT_EQ(refreshed.value("result", nlohmann::json()), nlohmann::json::array({30001})) << refreshed.dump();
-    EXPECT_EQ(listed("30001").day, today);
-    EXPECT_EQ(card().day, today);
-    EXPECT_EQ(postCard("30001"), today);
+    EXPECT_TRUE(isToday(listed("30001").day));
+    EXPECT_TRUE(isToday(card().day));
+    EXPECT_TRUE(isToday(postCard("30001")));
     EXPECT_EQ(listed("30002").day, firstDay);
 
     // Published at 5000-8000元 and given to fast hire: one day and one salary there too.
@@ -1536,10 +1547,10 @@ TEST_F(LocalRunTest, APositionHasOneDateAndOneSalaryOnEveryRoute)
     ASSERT_FALSE(jobid.empty()) << published.dump();
     auto given = fastHire->Get("/zvpublish?jobid=" + jobid + "&ordernumber=1", cookie);
     ASSERT_TRUE(given && given->body.find("发布成功") != std::string::npos) << (given ? given->body : "no reply");
-    EXPECT_EQ(listed(jobid).day, today);
+    EXPECT_TRUE(isToday(listed(jobid).day));
     EXPECT_EQ(listed(jobid).salary, "5000-8000");
-    EXPECT_EQ(postCard(jobid), today);
-    EXPECT_EQ(fastRow(jobid).day, today);
+    EXPECT_TRUE(isToday(postCard(jobid)));
+    EXPECT_TRUE(isToday(fastRow(jobid).day));
     EXPECT_EQ(fastRow(jobid).salary, "5000-8000元");
 }
 
