@@ -270,12 +270,11 @@ struct PublishService::State {
         auto removed = removeRecords(kVacancyKind, moved);
         moved.clear();
         for (const auto& [uid, list] : readJsonById(*to, kVacanciesKind)) {
-            std::vector<PeerStore::Change> inserts;
-            for (const auto& v : list.is_array() ? list : Json::array())
+            // A list moves with its entries of the right shape; anything else is left.
+            if (!list.is_array()) continue;
+            for (const auto& v : list)
                 if (auto vacancy = vacancyFrom(v); vacancy && wholeNumberOf(vacancy->jobid, 0) > 0)
-                    inserts.push_back(insertOf(uid, *vacancy));
-            if (!list.is_array() || inserts.size() != list.size()) continue;
-            changes.insert(changes.end(), inserts.begin(), inserts.end());
+                    changes.push_back(insertOf(uid, *vacancy));
             moved.push_back(uid);
         }
         auto lists = removeRecords(kVacanciesKind, moved);
