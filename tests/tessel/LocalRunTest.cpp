@@ -30,6 +30,7 @@
 #include "payment/net/PayQvCentre.h"
 #include "payment/net/PayQvHttpUtil.h"
 #include "promotion/records/PromotionReply.h"
+#include "peers/http/server/WallClock.h"
 #include "peers/http/server/HostPeers.h"
 #include "peers/http/server/HttpExchange.h"
 #include "foundation/TimeoutFactor.h"
@@ -38,7 +39,6 @@
 #include "peers/http/store/KeptRecords.h"
 #include "peers/http/store/PeerStore.h"
 #include "peers/http/payment/PayCentreService.h"
-#include "peers/http/store/PeerStore.h"
 #include "storage/memory/IMMemMgr.h"
 #include "wire/msg.pb.h"
 #include "wire/user.pb.h"
@@ -1363,13 +1363,7 @@ TEST_F(LocalRunTest, OptimisationFollowsTheAccountsOwnPositions)
     EXPECT_TRUE(items("1").empty());
     // The refresh's day: the one it started on or the one it ended on, should midnight pass between.
     const std::time_t refreshed = std::time(nullptr);
-    auto dayOf = [](std::time_t seconds) {
-        std::tm local{};
-        localtime_r(&seconds, &local);
-        char text[16];
-        std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-        return std::string(text);
-    };
+    auto dayOf = [](std::time_t seconds) { return peer::localDateOf(int64_t(seconds) * 1000); };
     for (const auto& position : resultOf(ask("GET", web + "/doduzor/forwarding/getjoblist", fd::Value{{"p", "1"}, {"ps", "100"}}))) {
         const std::string id = position.at("jobid").is_string() ? position.at("jobid").get<std::string>() : position.at("jobid").dump();
         const std::string day = position.value("updatetime", std::string());
@@ -1449,13 +1443,7 @@ TEST_F(LocalRunTest, APositionHasOneDateAndOneSalaryOnEveryRoute)
 {
     const int64_t firstStart = restartOnAHomeFirstStartedDaysAgo(3);
     const std::time_t now = std::time(nullptr);
-    auto dayOf = [](std::time_t seconds) {
-        std::tm local{};
-        localtime_r(&seconds, &local);
-        char text[16];
-        std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-        return std::string(text);
-    };
+    auto dayOf = [](std::time_t seconds) { return peer::localDateOf(int64_t(seconds) * 1000); };
     const std::string firstDay = dayOf(static_cast<std::time_t>(firstStart / 1000));
     ASSERT_NE(firstDay, dayOf(now));
     // A day from the test's start to now: a run that passes midnight may date a refresh on either.
