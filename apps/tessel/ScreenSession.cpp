@@ -1,5 +1,7 @@
 #include "ScreenSession.h"
 
+#include "account/IMLoginProxy.h"
+#include "connection/queue/MessageQueueManager.h"
 #include "display/Display.h"
 #include "foundation/RunLoop.h"
 #include "net/HttpTransport.h"
@@ -72,6 +74,12 @@ void ScreenSession::start(const Options& options, std::ostream& out, std::ostrea
         std::vector<scenario::look::StartedRequest> out;
         for (const auto& r : HttpTransport::shared().lastStarted()) out.push_back({r.method, r.url, r.sent, r.startedAt, r.endedAt});
         return out;
+    });
+    runner_->setConnectionLoggedIn(
+        [] { return IMLoginProxy::shareInstance().currentStatus == IMLoginProxy::kStatusLoggedIn; });
+    runner_->setMessagesAwaitingAnswer([] {
+        const auto& queues = MessageQueueManager::sharedInstance();
+        return queues.getSendQueueCount() > 0 || !queues.getTimeOutQueue().empty();
     });
     runner_->setStopWaiting(stopWaiting_);
     if (options.script == "-") input_ = std::make_unique<scenario::LineSource>(STDIN_FILENO);

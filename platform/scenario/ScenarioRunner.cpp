@@ -452,17 +452,45 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
     return false;
 }
 
-bool ScenarioRunner::waitFor(const Step& step, bool gone, std::string& detail) {
-    auto holds = [&] {
+bool ScenarioRunner::holds(const Target& target) {
+    switch (target.kind) {
+    case Target::Kind::Connection: return connectionLoggedIn_ && connectionLoggedIn_();
+    case Target::Kind::Answers:
+        return !(requestsInFlight_ && requestsInFlight_()) && !(messagesAwaitingAnswer_ && messagesAwaitingAnswer_());
+    default: {
         ui::Window* w = ui::drive::keyWindow();
-        bool shows = w && query::shows(*w, step.target);
-        return shows != gone;
-    };
+        return w && query::shows(*w, target);
+    }
+    }
+}
+
+std::string ScenarioRunner::notHeld(const Target& target, bool gone, std::string& error) {
+    switch (target.kind) {
+    case Target::Kind::Connection:
+        return gone ? "the messaging connection is still logged in" : "the messaging connection is not logged in";
+    case Target::Kind::Answers: {
+        if (gone) return "nothing the app sent awaits its answer";
+        std::string what;
+        if (requestsInFlight_ && requestsInFlight_()) what = "an HTTP request is in flight";
+        if (messagesAwaitingAnswer_ && messagesAwaitingAnswer_())
+            what += std::string(what.empty() ? "" : "; ") + "the messaging connection awaits an answer";
+        return what;
+    }
+    default: {
+        ui::Window* w = window(error);
+        if (!w) return error;
+        return gone ? target.describe() + " still shows" : query::missing(*w, target);
+    }
+    }
+}
+
+bool ScenarioRunner::waitFor(const Step& step, bool gone, std::string& detail) {
+    auto held = [&] { return holds(step.target) != gone; };
     // A loading view over a loop of requests ends the wait: nothing would change meanwhile.
     std::string loop;
-    bool held = timepassing::waitUntil(
+    bool came = timepassing::waitUntil(
         [&] {
-            if (cancelled_ || holds()) return true;
+            if (cancelled_ || held()) return true;
             ui::Window* w = ui::drive::keyWindow();
             if (w) loop = loadingViewOverALoop(*w);
             return !loop.empty();
@@ -473,16 +501,19 @@ bool ScenarioRunner::waitFor(const Step& step, bool gone, std::string& detail) {
         detail = loop;
         return false;
     }
-    if (held) return true;
+    if (came) return true;
     // How long it really waited: the time-out factor may have lengthened the step's ceiling.
     const double waited = timepassing::ceiling(step.seconds);
     char seconds[96];
     if (waited == step.seconds) std::snprintf(seconds, sizeof seconds, "%g s", waited);
     else std::snprintf(seconds, sizeof seconds, "%g s (%g s × TESSEL_TIMEOUT_FACTOR)", waited, step.seconds);
-    ui::Window* w = window(detail);
-    if (!w) return false;
-    detail = std::string("after ") + seconds + ": " +
-             (gone ? step.target.describe() + " still shows" : query::missing(*w, step.target));
+    std::string error;
+    const std::string why = notHeld(step.target, gone, error);
+    if (!error.empty()) {
+        detail = error;
+        return false;
+    }
+    detail = std::string("after ") + seconds + ": " + why;
     return false;
 }
 

@@ -59,6 +59,10 @@ public:
     void setRequestsStarted(std::function<std::vector<look::StartedRequest>()> started) {
         requestsStarted_ = std::move(started);
     }
+    // Whether the app's messaging connection is logged in (`connection`), and whether anything on it
+    // is unwritten or awaits its answer (part of `answers`); without them, never and nothing.
+    void setConnectionLoggedIn(std::function<bool()> loggedIn) { connectionLoggedIn_ = std::move(loggedIn); }
+    void setMessagesAwaitingAnswer(std::function<bool()> awaiting) { messagesAwaitingAnswer_ = std::move(awaiting); }
     // A window shows the app: its first frame, not a step, lets the waiting work run.
     void setWindowShowsApp(bool yes) { windowShowsApp_ = yes; }
 
@@ -90,6 +94,10 @@ private:
     bool everyPictureLookedUpIsThere(std::string& detail);
     ui::Window* window(std::string& error);
     bool waitFor(const Step& step, bool gone, std::string& detail);
+    // Whether a waiting step's target holds now: shows, or for the talk with the servers, is so.
+    bool holds(const Target& target);
+    // Why a waiting step's target did not come (gone: did not go).
+    std::string notHeld(const Target& target, bool gone, std::string& error);
     bool tap(const Step& step, std::string& detail);
     bool tapOnce(const Step& step, std::string& detail);
     // Before a tap, a drag or a followed link: until the navigation stacks on screen take moves again (a slide
@@ -121,6 +129,8 @@ private:
     std::set<std::string> screensLookedAt_;
     std::function<bool()> requestsInFlight_;
     std::function<std::vector<look::StartedRequest>()> requestsStarted_;
+    std::function<bool()> connectionLoggedIn_;
+    std::function<bool()> messagesAwaitingAnswer_;
     std::function<bool()> stopWaiting_;
     size_t picturesMissedBefore_ = 0;  // ui::Image::missedNames() when the run began
 };

@@ -110,7 +110,8 @@ public:
         return true;
     }
 
-    // text "T" | label "L" | picture "L" | image "NAME" | control TYPE [N] | at X Y | screen NAME (when allowed)
+    // text "T" | label "L" | picture "L" | image "NAME" | control TYPE [N] | at X Y, and when waiting
+    // screen NAME | connection | answers
     bool target(Target& out, bool screens) {
         std::string kind;
         if (!word(kind, "a target (text, label, picture, image, control, at)")) return false;
@@ -149,8 +150,16 @@ public:
             out.kind = Target::Kind::Screen;
             return word(out.name, "a screen's class name");
         }
+        if (kind == "connection" && screens) {
+            out.kind = Target::Kind::Connection;
+            return true;
+        }
+        if (kind == "answers" && screens) {
+            out.kind = Target::Kind::Answers;
+            return true;
+        }
         return fail("unknown target \"" + kind + "\" (use text, label, picture, image, control, at" +
-                    (screens ? ", screen)" : ")"));
+                    (screens ? ", screen, connection, answers)" : ")"));
     }
 
     bool timeout(double& out) {

@@ -46,7 +46,12 @@ namespace scenario {
 //                                   (the first starts keeping them)
 //   stop                            ends the app
 //
-// Waiting steps also take `screen NAME` (a view controller class on screen) as TARGET.
+// Waiting steps also take as TARGET:
+//   screen NAME                     a view controller class on screen
+//   connection                      the app's messaging connection is logged in (wait-gone: it is not)
+//   answers                         nothing the app sent awaits its answer: no HTTP request in flight,
+//                                   nothing on the messaging connection unwritten or unanswered
+//                                   (wait-gone: something does)
 class ScriptParser {
 public:
     struct Result {

@@ -21,6 +21,8 @@ std::string Target::describe() const {
         return buf;
     }
     case Kind::Screen: return "screen " + name;
+    case Kind::Connection: return "connection";
+    case Kind::Answers: return "answers";
     }
     return "";
 }

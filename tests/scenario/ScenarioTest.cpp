@@ -669,6 +669,47 @@ TEST_F(ScenarioTest, AStepThatLedTheAppToLookUpAMissingPictureFails) {
     EXPECT_EQ(run("tap text \"Log in\"\n"), Outcome::Finished) << output.str();
 }
 
+// The talk with the servers shows nothing: `connection` and `answers` wait on what the app says of it.
+TEST_F(ScenarioTest, WaitsForTheConnectionsLoginAndForEveryAnswer) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    bool loggedIn = false, inFlight = true, awaiting = true;
+    auto runWith = [&](const std::string& script, bool hooks = true) {
+        output.str("");
+        scenario::ScenarioRunner runner(output);
+        if (hooks) {
+            runner.setConnectionLoggedIn([&] { return loggedIn; });
+            runner.setRequestsInFlight([&] { return inFlight; });
+            runner.setMessagesAwaitingAnswer([&] { return awaiting; });
+        }
+        std::vector<scenario::Step> steps;
+        std::vector<std::string> errors;
+        EXPECT_TRUE(scenario::ScriptParser::parseScript(script, steps, errors));
+        return runner.run(steps);
+    };
+    EXPECT_EQ(runWith("wait-for connection timeout 1\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("after 1 s: the messaging connection is not logged in")) << output.str();
+    EXPECT_EQ(runWith("wait-for answers timeout 1\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("after 1 s: an HTTP request is in flight; the messaging connection awaits an answer"))
+        << output.str();
+
+    // Each wait ends when its state comes, not before.
+    const double start = fd::clock().now();
+    double loggedInAt = 0, answeredAt = 0;
+    fd::performAfterDelay(this, 2, [&] { loggedIn = true, loggedInAt = fd::clock().now(); });
+    fd::performAfterDelay(this, 3, [&] { inFlight = false; });
+    fd::performAfterDelay(this, 4, [&] { awaiting = false, answeredAt = fd::clock().now(); });
+    EXPECT_EQ(runWith("wait-for connection\nwait-gone answers\nwait-for answers\n"), Outcome::Finished) << output.str();
+    EXPECT_GE(loggedInAt, start + 2);
+    EXPECT_GE(answeredAt, start + 4);
+    EXPECT_LT(fd::clock().now() - answeredAt, 0.5);
+    loggedIn = false;
+    EXPECT_EQ(runWith("wait-gone connection timeout 1\n"), Outcome::Finished) << output.str();
+
+    // An app that says nothing of its talk: never logged in, nothing awaited.
+    EXPECT_EQ(runWith("wait-for answers timeout 1\n", false), Outcome::Finished) << output.str();
+    EXPECT_EQ(runWith("wait-for connection timeout 1\n", false), Outcome::Failed);
+}
+
 // A web view nobody asked for a page is blank once no request of the app can still bring one.
 TEST_F(ScenarioTest, ALookAtTheScreenFailsOnAWebViewNeverAskedForAPage) {
     ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
