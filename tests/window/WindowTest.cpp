@@ -163,6 +163,18 @@ protected:
         return false;
     }
 
+    // True once the app's debug log has a line with `text`.
+    bool awaitLog(const std::string& text) {
+        auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(fd::scaledTimeout(kStartSeconds))) {
+            std::ifstream log(dir / "tessel.log");
+            for (std::string line; std::getline(log, line);)
+                if (line.find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     // The window shows the picture within kFrameSeconds; the window's id.
     std::string expectWindowShows(const std::string& png) {
         std::string why = "no window named tessel";
@@ -234,7 +246,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
                                    std::to_string(int(std::lround(tab.y * kWindowScale))), "click", "5"},
                                   status);
     EXPECT_EQ(status, 0) << said;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(awaitLog("window wheel: drag ended")) << "the wheel's drag never ended\n" << output;
     window = expectWindowShows(first);
     ASSERT_FALSE(window.empty());
     click(window, tab);
