@@ -219,7 +219,6 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
                              "locate text \"取消\"\n"
                              "screenshot \"" << second << "\"\n"
                              "wait-gone text \"您需要登录，才能使用该功能！\" timeout 120\n"
-                             "wait 1\n"
                              "show-alert input \"Name\" \"Type a name\" \"OK\"\n"
                              "wait-for text \"Zoe\" timeout 20\n"
                              "tap text \"OK\"\n"
@@ -260,7 +259,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     click(window, cancel);
 
     // The keyboard types into the focused field; Backspace deletes.
-    awaitLine("line 9 ok:", kStartSeconds);
+    awaitLine("line 8 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     // Whether the keys arrived is the scenario's wait-for; xdotool's word goes with its output.
     // The window library takes a focus change only some 200 ms after it arrives and drops keys
@@ -272,7 +271,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     if (status == 0) said += Child::run({"xdotool", "key", "BackSpace"}, status);
     output += "xdotool (exit " + std::to_string(status) + "): " + said + "\n";
 
-    awaitLine("scenario: 12 steps done, stopped", kStartSeconds);
+    awaitLine("scenario: 11 steps done, stopped", kStartSeconds);
     EXPECT_EQ(app.waitExit(fd::scaledTimeout(kStartSeconds)), 0) << output;
 }
 
