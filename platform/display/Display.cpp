@@ -69,7 +69,10 @@ void Display::tick() {
         if (e.kind == InputEvent::Kind::FocusLost) FD_LOG("window focus: lost");
         input = frame_->input.deliver(e, now) || input;
     }
-    input = frame_->input.tick(now) || input;
+    if (frame_->input.tick(now)) {
+        FD_LOG("window wheel: drag ended");
+        input = true;
+    }
     if (closed) {
         if (onClose_) onClose_();
         return;

@@ -8,8 +8,9 @@
 namespace ui {
 
 Application& Application::shared() {
-    static Application app;
-    return app;
+    // Never destroyed: the screens it holds may reach any other singleton as they go.
+    static Application* app = new Application;
+    return *app;
 }
 
 void Application::windowWillClose(Window* window) {

@@ -9,6 +9,8 @@
 #include "ui/TabBar.h"
 #include "ui/TabBarController.h"
 
+#include <cstdlib>
+
 using namespace ui;
 
 namespace {
@@ -501,4 +503,29 @@ TEST_F(ControllerTest, WhatAPresentedScreenPutsOnTheWindowStaysAboveIt) {
         else EXPECT_EQ(window->hitTest({160, 284}), m->hud.get());
         EXPECT_TRUE(drive::isVisible(*m->view()));
     }
+}
+
+namespace {
+// Stands for an app singleton first used after the application: gone before it at exit.
+bool lateSingletonGone = false;
+struct LateSingleton {
+    ~LateSingleton() { lateSingletonGone = true; }
+};
+struct ScreenReachingTheLateSingleton : ViewController {
+    ~ScreenReachingTheLateSingleton() override {
+        if (lateSingletonGone) std::_Exit(3);
+    }
+};
+}  // namespace
+
+TEST_F(ControllerTest, TheWindowsScreensAreNotTornDownAfterOtherSingletonsAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static LateSingleton late;
+            window->setRootViewController(std::make_shared<ScreenReachingTheLateSingleton>());
+            window.reset();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -163,6 +163,18 @@ protected:
         return false;
     }
 
+    // True once the app's debug log has a line with `text`.
+    bool awaitLog(const std::string& text) {
+        auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(fd::scaledTimeout(kStartSeconds))) {
+            std::ifstream log(dir / "tessel.log");
+            for (std::string line; std::getline(log, line);)
+                if (line.find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
     // The window shows the picture within kFrameSeconds; the window's id.
     std::string expectWindowShows(const std::string& png) {
         std::string why = "no window named tessel";
@@ -207,7 +219,6 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
                              "locate text \"取消\"\n"
                              "screenshot \"" << second << "\"\n"
                              "wait-gone text \"您需要登录，才能使用该功能！\" timeout 120\n"
-                             "wait 1\n"
                              "show-alert input \"Name\" \"Type a name\" \"OK\"\n"
                              "wait-for text \"Zoe\" timeout 20\n"
                              "tap text \"OK\"\n"
@@ -234,7 +245,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
                                    std::to_string(int(std::lround(tab.y * kWindowScale))), "click", "5"},
                                   status);
     EXPECT_EQ(status, 0) << said;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(awaitLog("window wheel: drag ended")) << "the wheel's drag never ended\n" << output;
     window = expectWindowShows(first);
     ASSERT_FALSE(window.empty());
     click(window, tab);
@@ -248,7 +259,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     click(window, cancel);
 
     // The keyboard types into the focused field; Backspace deletes.
-    awaitLine("line 9 ok:", kStartSeconds);
+    awaitLine("line 8 ok:", kStartSeconds);
     ASSERT_FALSE(HasFailure());
     // Whether the keys arrived is the scenario's wait-for; xdotool's word goes with its output.
     // The window library takes a focus change only some 200 ms after it arrives and drops keys
@@ -260,7 +271,7 @@ TEST_F(WindowTest, ClicksAndTypesInTheRealWindowWhosePixelsAreTheRenderersPictur
     if (status == 0) said += Child::run({"xdotool", "key", "BackSpace"}, status);
     output += "xdotool (exit " + std::to_string(status) + "): " + said + "\n";
 
-    awaitLine("scenario: 12 steps done, stopped", kStartSeconds);
+    awaitLine("scenario: 11 steps done, stopped", kStartSeconds);
     EXPECT_EQ(app.waitExit(fd::scaledTimeout(kStartSeconds)), 0) << output;
 }
 

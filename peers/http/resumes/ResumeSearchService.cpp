@@ -188,6 +188,26 @@ std::string experienceOf(int years) {
     return experience;
 }
 
+// The made-up rows' numbers: each call a number below n, the same sequence for the same seed.
+struct Draw {
+    uint32_t rng;
+    uint32_t operator()(uint32_t n) {
+        rng = rng * 1103515245u + 12345u;
+        return (rng >> 8) % n;
+    }
+};
+
+// A job seeker's city, district, age and years at work, drawn in this order (a seed's rows stay).
+void drawPlaceAndAge(SearchedSeeker& s, Draw& next) {
+    // Four in ten live in the first city.
+    const City& city = cities()[next(10) < 4 ? 0 : 1 + next(uint32_t(cities().size() - 1))];
+    s.city = city.id;
+    s.district = city.districts[next(uint32_t(city.districts.size()))].id;
+    s.age = 18 + int(next(30));
+    // No more years at work than from the age of 16.
+    s.years = std::min(int(next(12)), s.age - 16);
+}
+
 // The last digit of the n-th resume id: the resume detail's job list fails or refuses resumes
 // whose id ends in 0, 1, 2, 3 or 6 (its failure paths, for the tests): no searched row a person
 // meets ends so, those end in 4 (the jobs offered). The others keep their digit (7: the download
@@ -249,20 +269,10 @@ struct ResumeSearchService::State {
             {"技工", "技工组长", "技术工人", "技工", "学徒技工"},
             {"司机", "司机班长", "专职司机", "司机", "货车司机"},
             {"快递员", "快递站长", "快递派送员", "快递员", "快递收派员"}};
-        uint32_t rng = 20261215;
-        auto next = [&rng](uint32_t n) {
-            rng = rng * 1103515245u + 12345u;
-            return (rng >> 8) % n;
-        };
+        Draw next{20261215};
         for (int i = 0; i < options.resumeCount; ++i) {
             SearchedSeeker s;
-            // Four in ten live in the first city.
-            const City& city = cities()[next(10) < 4 ? 0 : 1 + next(uint32_t(cities().size() - 1))];
-            s.city = city.id;
-            s.district = city.districts[next(uint32_t(city.districts.size()))].id;
-            s.age = 18 + int(next(30));
-            // No more years at work than from the age of 16.
-            s.years = std::min(int(next(12)), s.age - 16);
+            drawPlaceAndAge(s, next);
             const std::string job = jobs[i % 12][next(5)];
             const std::string trade = trades[next(6)];
             const std::string experience = experienceOf(s.years);
@@ -324,11 +334,7 @@ struct ResumeSearchService::State {
     // word alone (its Latin letters in lower case): the same word gives the same rows.
     std::vector<SearchedSeeker> makeFor(const std::string& word) const {
         const uint64_t number = wordNumber(word);
-        uint32_t rng = uint32_t(number ^ (number >> 32));
-        auto next = [&rng](uint32_t n) {
-            rng = rng * 1103515245u + 12345u;
-            return (rng >> 8) % n;
-        };
+        Draw next{uint32_t(number ^ (number >> 32))};
         std::vector<std::pair<const char*, const std::vector<const char*>*>> named;  // a job, its trades
         for (const auto& trade : tradeJobs())
             for (const char* job : trade.jobs)
@@ -343,12 +349,8 @@ struct ResumeSearchService::State {
         std::vector<SearchedSeeker> made;
         for (int i = 0; i < count; ++i) {
             SearchedSeeker s;
+            drawPlaceAndAge(s, next);
             // One draw per statement: the order of operands within an expression is the compiler's.
-            const City& city = cities()[next(10) < 4 ? 0 : 1 + next(uint32_t(cities().size() - 1))];
-            s.city = city.id;
-            s.district = city.districts[next(uint32_t(city.districts.size()))].id;
-            s.age = 18 + int(next(30));
-            s.years = std::min(int(next(12)), s.age - 16);
             s.hoursAgo = int(next(1000));
             // The jobs in turn, drawing nothing: the rows of a word naming one job stay as they were.
             const auto& [job, trades] = named[size_t(i) % named.size()];
