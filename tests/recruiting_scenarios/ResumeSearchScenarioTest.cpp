@@ -166,13 +166,14 @@ TEST(ResumeSearchScenario, TheHotWordsFirstRowTakesAnInvitation) {
 
 namespace {
 
-// The rows of a dump's result list: each line from the list's first row on, as shown.
+// The rows of a dump's result list: each line from the list's first row on, as shown, but the
+// footer's time of the last load, which moves on with the clock between two searches.
 std::vector<std::string> resultRows(const std::vector<std::string>& dump) {
     std::vector<std::string> rows;
     bool inRows = false;
     for (const auto& line : dump) {
         inRows = inRows || line.find("JobSearchTableViewCell") != std::string::npos;
-        if (inRows) rows.push_back(line);
+        if (inRows && line.find("\"最后加载: ") == std::string::npos) rows.push_back(line);
     }
     return rows;
 }
