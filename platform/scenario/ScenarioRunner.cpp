@@ -21,6 +21,7 @@
 #include "ui/FirstFrame.h"
 #include "ui/Image.h"
 #include "ui/KeyInput.h"
+#include "ui/Keyboard.h"
 #include "ui/Animation.h"
 #include "ui/Layer.h"
 #include "ui/Screen.h"
@@ -455,6 +456,7 @@ bool ScenarioRunner::execute(const Step& step, std::string& detail) {
 bool ScenarioRunner::holds(const Target& target) {
     switch (target.kind) {
     case Target::Kind::Connection: return connectionLoggedIn_ && connectionLoggedIn_();
+    case Target::Kind::Keyboard: return ui::Keyboard::shared().isVisible();
     case Target::Kind::Answers:
         return !(requestsInFlight_ && requestsInFlight_()) && !(messagesAwaitingAnswer_ && messagesAwaitingAnswer_());
     default: {
@@ -468,6 +470,7 @@ std::string ScenarioRunner::notHeld(const Target& target, bool gone, std::string
     switch (target.kind) {
     case Target::Kind::Connection:
         return gone ? "the messaging connection is still logged in" : "the messaging connection is not logged in";
+    case Target::Kind::Keyboard: return gone ? "the keyboard is still up" : "the keyboard is not up";
     case Target::Kind::Answers: {
         if (gone) return "nothing the app sent awaits its answer";
         std::string what;

@@ -111,7 +111,7 @@ public:
     }
 
     // text "T" | label "L" | picture "L" | image "NAME" | control TYPE [N] | at X Y, and when waiting
-    // screen NAME | connection | answers
+    // screen NAME | connection | answers | keyboard
     bool target(Target& out, bool screens) {
         std::string kind;
         if (!word(kind, "a target (text, label, picture, image, control, at)")) return false;
@@ -158,8 +158,12 @@ public:
             out.kind = Target::Kind::Answers;
             return true;
         }
+        if (kind == "keyboard" && screens) {
+            out.kind = Target::Kind::Keyboard;
+            return true;
+        }
         return fail("unknown target \"" + kind + "\" (use text, label, picture, image, control, at" +
-                    (screens ? ", screen, connection, answers)" : ")"));
+                    (screens ? ", screen, connection, answers, keyboard)" : ")"));
     }
 
     bool timeout(double& out) {

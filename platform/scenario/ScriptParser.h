@@ -52,6 +52,8 @@ namespace scenario {
 //   answers                         nothing the app sent awaits its answer: no HTTP request in flight,
 //                                   nothing on the messaging connection unwritten or unanswered
 //                                   (wait-gone: something does)
+//   keyboard                        the on-screen keyboard is up (wait-gone: it is down), which
+//                                   nothing on screen draws
 class ScriptParser {
 public:
     struct Result {

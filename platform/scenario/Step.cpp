@@ -23,6 +23,7 @@ std::string Target::describe() const {
     case Kind::Screen: return "screen " + name;
     case Kind::Connection: return "connection";
     case Kind::Answers: return "answers";
+    case Kind::Keyboard: return "keyboard";
     }
     return "";
 }

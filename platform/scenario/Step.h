@@ -11,8 +11,9 @@ namespace scenario {
 
 // What a step looks for or acts on.
 struct Target {
-    // Connection and Answers are states of the app's talk with its servers, not views (waiting steps only).
-    enum class Kind { Text, Label, Picture, Image, Control, Point, Screen, Connection, Answers };
+    // Connection and Answers are states of the app's talk with its servers, Keyboard the on-screen
+    // keyboard's, not views (waiting steps only).
+    enum class Kind { Text, Label, Picture, Image, Control, Point, Screen, Connection, Answers, Keyboard };
     Kind kind = Kind::Text;
     std::string name;  // the text, accessibility label (of a label or picture), image name, control type or screen class
     int index = 1;     // the n-th visible control of the type (1 = first)

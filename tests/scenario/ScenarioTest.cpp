@@ -16,6 +16,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/WebPageLoader.h"
 #include "ui/WebView.h"
@@ -859,6 +860,28 @@ TEST_F(ScenarioTest, TypingLooksAtTheInputBeingEdited) {
                             "the keyboard's top at 352"))
             << output.str();
     }
+}
+
+// The keyboard draws nothing: `keyboard` waits on its state, as for an editing that a Return ends
+// a moment later.
+TEST_F(ScenarioTest, WaitsForTheKeyboardToComeAndGo) {
+    ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();
+    EXPECT_EQ(run("wait-for keyboard timeout 1\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("after 1 s: the keyboard is not up")) << output.str();
+    ASSERT_EQ(run("tap label \"name\"\nwait-for keyboard\n"), Outcome::Finished) << output.str();
+    EXPECT_EQ(run("wait-gone keyboard timeout 1\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("after 1 s: the keyboard is still up")) << output.str();
+
+    const double start = fd::clock().now();
+    double endedAt = 0;
+    fd::performAfterDelay(this, 2, [&] {
+        delegate->screen->field->resignFirstResponder();
+        endedAt = fd::clock().now();
+    });
+    EXPECT_EQ(run("wait-gone keyboard\n"), Outcome::Finished) << output.str();
+    EXPECT_GE(endedAt, start + 2);
+    EXPECT_LT(fd::clock().now() - endedAt, 0.5);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
 }
 
 // A stop that comes while a long text goes in (a signal the loop has not delivered) ends the run
