@@ -52,6 +52,8 @@ namespace scenario {
 //   answers                         nothing the app sent awaits its answer: no HTTP request in flight,
 //                                   nothing on the messaging connection unwritten or unanswered
 //                                   (wait-gone: something does)
+//   uncovered TARGET                a view TARGET (not at X Y) shows with its middle uncovered, where a
+//                                   tap would reach it (a side of a screen brought in front of another)
 class ScriptParser {
 public:
     struct Result {
