@@ -82,6 +82,16 @@ bool showsUncovered(ui::Window& w, const Target& target) {
     return false;
 }
 
+// What covers the first match of TARGET at its middle, for a message.
+std::string coveredAt(ui::Window& w, const Target& target) {
+    const auto matches = query::visibleMatches(w, target);
+    if (matches.empty()) return query::missing(w, target);
+    const ui::Rect shown = ui::drive::visibleRect(*matches.front());
+    ui::View* top = w.hitTest({shown.midX(), shown.midY()});
+    return "it is covered at " + pointText({shown.midX(), shown.midY()}) + " by " +
+           (top ? top->typeName() : std::string("nothing that takes touches"));
+}
+
 // Whether the animation moves, resizes or fades out its layer (to a clear end).
 bool movesOrFadesOut(const ui::Animation& a) {
     if (a.keyPath == "position" || a.keyPath == "bounds") return true;
@@ -461,7 +471,8 @@ bool ScenarioRunner::holds(const Target& target) {
         return !(requestsInFlight_ && requestsInFlight_()) && !(messagesAwaitingAnswer_ && messagesAwaitingAnswer_());
     default: {
         ui::Window* w = ui::drive::keyWindow();
-        return w && query::shows(*w, target);
+        if (w && target.uncovered) w->layoutIfNeeded();
+        return w && (target.uncovered ? showsUncovered(*w, target) : query::shows(*w, target));
     }
     }
 }
@@ -482,7 +493,9 @@ std::string ScenarioRunner::notHeld(const Target& target, bool gone, std::string
     default: {
         ui::Window* w = window(error);
         if (!w) return error;
-        return gone ? target.describe() + " still shows" : query::missing(*w, target);
+        if (gone) return target.describe() + " still shows";
+        if (target.uncovered && query::shows(*w, target)) return coveredAt(*w, target);
+        return query::missing(*w, target);
     }
     }
 }
@@ -563,10 +576,7 @@ bool ScenarioRunner::tapOnce(const Step& step, std::string& detail) {
             return true;
         }
     }
-    ui::Rect shown = ui::drive::visibleRect(*matches.front());
-    ui::View* top = w->hitTest({shown.midX(), shown.midY()});
-    detail = "it is covered at " + pointText({shown.midX(), shown.midY()}) + " by " +
-             (top ? top->typeName() : std::string("nothing that takes touches"));
+    detail = coveredAt(*w, step.target);
     return false;
 }
 

@@ -166,6 +166,17 @@ public:
                     (screens ? ", screen, connection, answers, keyboard)" : ")"));
     }
 
+    // A waiting step's target, which may be "uncovered" TARGET (a view: text, label, picture,
+    // image or control).
+    bool uncoveredTarget(Target& out) {
+        if (!peekWord("uncovered")) return target(out, true);
+        skip();
+        if (!target(out, false)) return false;
+        if (out.kind == Target::Kind::Point) return fail("uncovered takes a view: text, label, picture, image or control");
+        out.uncovered = true;
+        return true;
+    }
+
     bool timeout(double& out) {
         out = kDefaultTimeout;
         if (peekWord("timeout")) {
@@ -255,7 +266,9 @@ ScriptParser::Result ScriptParser::parseLine(std::string_view line, int lineNumb
     bool ok = false;
     switch (step.kind) {
     case Step::Kind::WaitFor:
-    case Step::Kind::WaitGone: ok = r.target(step.target, true) && r.timeout(step.seconds) && r.end(); break;
+    case Step::Kind::WaitGone:
+        ok = r.uncoveredTarget(step.target) && r.timeout(step.seconds) && r.end();
+        break;
     case Step::Kind::Tap:
         ok = r.target(step.target, false);
         if (ok && r.peekWord("twice")) {

@@ -54,6 +54,8 @@ namespace scenario {
 //                                   (wait-gone: something does)
 //   keyboard                        the on-screen keyboard is up (wait-gone: it is down), which
 //                                   nothing on screen draws
+//   uncovered TARGET                a view TARGET (not at X Y) shows with its middle uncovered, where a
+//                                   tap would reach it (a side of a screen brought in front of another)
 class ScriptParser {
 public:
     struct Result {

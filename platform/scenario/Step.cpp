@@ -5,6 +5,11 @@
 namespace scenario {
 
 std::string Target::describe() const {
+    if (uncovered) {
+        Target shown = *this;
+        shown.uncovered = false;
+        return "uncovered " + shown.describe();
+    }
     switch (kind) {
     case Kind::Text: return "text \"" + name + "\"";
     case Kind::Label: return "label \"" + name + "\"";

@@ -18,6 +18,7 @@ struct Target {
     std::string name;  // the text, accessibility label (of a label or picture), image name, control type or screen class
     int index = 1;     // the n-th visible control of the type (1 = first)
     double x = 0, y = 0;  // a point of the window, in points
+    bool uncovered = false;  // waiting steps: shows with its middle uncovered, where a tap would reach it
 
     std::string describe() const;
 };

@@ -711,6 +711,30 @@ TEST_F(ScenarioTest, WaitsForTheConnectionsLoginAndForEveryAnswer) {
     EXPECT_EQ(runWith("wait-for connection timeout 1\n", false), Outcome::Failed);
 }
 
+// A text under an opaque view shows to a wait; `uncovered` waits until nothing lies over its middle.
+TEST_F(ScenarioTest, WaitsForATextUncoveredWhereATapWouldReachIt) {
+    ASSERT_EQ(run("wait-for text \"Hidden\" timeout 0\n"), Outcome::Finished) << output.str();
+    EXPECT_EQ(run("wait-for uncovered text \"Hidden\" timeout 1\n"), Outcome::Failed);
+    EXPECT_TRUE(printed("line 1 failed: wait-for uncovered text \"Hidden\" timeout 1 -> after 1 s: it is covered at 160 486 by View"))
+        << output.str();
+    EXPECT_EQ(run("wait-gone uncovered text \"Hidden\" timeout 0\n"), Outcome::Finished) << output.str();
+
+    // The button brought in front of its cover, 2 s on: the wait ends then, not before.
+    ui::View* button = nullptr;
+    for (const auto& v : delegate->screen->view()->subviews())
+        if (v->displayedText() == "Hidden") button = v.get();
+    ASSERT_TRUE(button);
+    const double start = fd::clock().now();
+    double broughtAt = 0;
+    fd::performAfterDelay(this, 2, [&] {
+        delegate->screen->view()->bringSubviewToFront(button);
+        broughtAt = fd::clock().now();
+    });
+    EXPECT_EQ(run("wait-for uncovered text \"Hidden\"\ntap text \"Hidden\"\n"), Outcome::Finished) << output.str();
+    EXPECT_GE(broughtAt, start + 2);
+    EXPECT_LT(fd::clock().now() - broughtAt, 0.5);
+}
+
 // A web view nobody asked for a page is blank once no request of the app can still bring one.
 TEST_F(ScenarioTest, ALookAtTheScreenFailsOnAWebViewNeverAskedForAPage) {
     ASSERT_EQ(run("wait-for screen LoginScreen\n"), Outcome::Finished) << output.str();

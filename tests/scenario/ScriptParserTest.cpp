@@ -30,6 +30,7 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
         {"wait-for connection timeout 15", Step::Kind::WaitFor, Target::Kind::Connection, ""},
         {"wait-gone answers", Step::Kind::WaitGone, Target::Kind::Answers, ""},
         {"wait-gone keyboard", Step::Kind::WaitGone, Target::Kind::Keyboard, ""},
+        {"wait-for uncovered text \"分组\" timeout 5", Step::Kind::WaitFor, Target::Kind::Text, "分组"},
         {"screenshot \"/tmp/a b.png\"", Step::Kind::Screenshot, Target::Kind::Text, "/tmp/a b.png"},
         {"dump", Step::Kind::Dump, Target::Kind::Text, ""},
         {"locate control TextField", Step::Kind::Locate, Target::Kind::Control, "TextField"},
@@ -53,6 +54,8 @@ TEST(ScriptParserTest, ReadsEveryKindOfStep) {
             EXPECT_EQ(r.step->target.name, c.name) << c.line;
         }
     }
+    EXPECT_TRUE(ScriptParser::parseLine("wait-for uncovered text \"分组\"", 1).step->target.uncovered);
+    EXPECT_FALSE(ScriptParser::parseLine("wait-for text \"分组\"", 1).step->target.uncovered);
     auto control = ScriptParser::parseLine("tap control Button 3", 1);
     EXPECT_EQ(control.step->target.index, 3);
     EXPECT_FALSE(control.step->twice);
@@ -112,6 +115,9 @@ TEST(ScriptParserTest, SaysWhatIsWrongWithABadLine) {
         {"tap screen X", "unknown target \"screen\" (use text, label, picture, image, control, at)"},
         {"wait-for nothing \"x\"", "unknown target \"nothing\" (use text, label, picture, image, control, at, screen, connection, answers, keyboard)"},
         {"tap answers", "unknown target \"answers\" (use text, label, picture, image, control, at)"},
+        {"wait-for uncovered screen X", "unknown target \"screen\" (use text, label, picture, image, control, at)"},
+        {"wait-gone uncovered at 1 2", "uncovered takes a view: text, label, picture, image or control"},
+        {"tap uncovered text \"a\"", "unknown target \"uncovered\" (use text, label, picture, image, control, at)"},
         {"wait-for connection \"x\"", "unexpected \"x\" at the end"},
         {"wait-for image dot", "expected the image's name in double quotes"},
         {"tap control Button 0", "the control's number counts from 1"},
