@@ -3,6 +3,7 @@
 #include "foundation/TimeoutFactor.h"
 #include "peers/http/server/HttpPeer.h"
 #include "peers/http/server/TestCertificates.h"
+#include "tests/support/OneProcessor.h"
 #include "tests/support/RawConnection.h"
 #include "tests/support/TestFolder.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,22 +101,29 @@ TEST(HttpPeerFairness, SevenHundredIdleConnectionsMakeWayForTheApp) {
     }
 }
 
+// Also on one processor, where the connections handed over outrun the workers taking them: room
+// that could not be made at once is made as soon as a taken connection waits on its client.
 TEST(HttpPeerFairness, FourHundredDrippingBodiesMakeWayForTheApp) {
-    peer::HttpPeer server(patient({}));
-    const int port = server.start();
-    ASSERT_GT(port, 0);
-    routeTheApp(server);
-    server.on("POST", "/upload", peer::HttpReply::text("ok"));
-    auto dripping = openConnections(port, 400);
-    std::vector<RawConnection*> raw;
-    for (auto& connection : dripping) {
-        connection->send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n");
-        raw.push_back(connection.get());
+    for (const bool oneProcessor : {false, true}) {
+        SCOPED_TRACE(oneProcessor ? "on one processor" : "on every processor");
+        std::optional<OneProcessor> pinned;
+        if (oneProcessor) pinned.emplace();
+        peer::HttpPeer server(patient({}));
+        const int port = server.start();
+        ASSERT_GT(port, 0);
+        routeTheApp(server);
+        server.on("POST", "/upload", peer::HttpReply::text("ok"));
+        auto dripping = openConnections(port, 400);
+        std::vector<RawConnection*> raw;
+        for (auto& connection : dripping) {
+            connection->send("POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n");
+            raw.push_back(connection.get());
+        }
+        Drip drip(raw, 0.2, "");
+        httplib::Client client("127.0.0.1", port);
+        expectTheAppServed(client, "http");
+        EXPECT_TRUE(server.requestsTo("/upload").empty());
     }
-    Drip drip(raw, 0.2, "");
-    httplib::Client client("127.0.0.1", port);
-    expectTheAppServed(client, "http");
-    EXPECT_TRUE(server.requestsTo("/upload").empty());
 }
 
 }  // namespace

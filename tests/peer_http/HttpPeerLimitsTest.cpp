@@ -4,6 +4,7 @@
 #include "peers/http/server/HttpPeer.h"
 #include "peers/http/server/TestCertificates.h"
 #include "tests/support/LiveHeap.h"
+#include "tests/support/OneProcessor.h"
 #include "tests/support/RawConnection.h"
 #include "tests/support/TestFolder.h"
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -125,99 +127,105 @@ TEST(HttpPeerLimits, ABodyWithoutADeclaredLengthIsRefusedAsSoonAsItPassesTheLimi
 // the rest: a body admitted keeps the room it needs to end, so as many as the budget holds whole
 // are taken and every other one is told 503 at once; a chat picture sent while the budget is
 // spoken for goes through. The process grows by far less than 300 MB, and once they are answered
-// the peer holds none.
+// the peer holds none. Also on one processor, where a body admitted may not yet have had the
+// processor to send much when the workers are wanted for the ones to refuse.
 TEST(HttpPeerLimits, TwoHundredUploadsAtOnceAreTakenOrRefusedAtOnce) {
-    peer::HttpPeer server;
-    const int port = server.start();
-    ASSERT_GT(port, 0);
-    server.on("POST", "/upload", peer::HttpReply::text("ok"));
-    server.on("POST", "/picture", peer::HttpReply::json(R"({"status":0})"));
-    const peer::HttpPeer::Options options;
-    // A body's room counts its head too: 4 KiB is ample for it, and leaves the budget full.
-    const std::string body(options.maxRequestBytes - 4 * 1024, 'u');
-    const size_t rest = 64 * 1024;
-    const size_t whole = options.bodyBudgetBytes / options.maxRequestBytes;
-    ASSERT_GE(whole, 1u);
-    const std::string head = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
-                             "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-    std::mutex mutex;
-    std::condition_variable changed;
-    int refused = 0, waiting = 0, taken = 0;
-    std::vector<std::string> wrong;  // what an upload heard that is neither
-    double slowestRefusal = 0, slowestTaking = 0;
-    bool go = false;
-    const auto start = Clock::now();
-    const size_t idle = liveHeapBytes();
-    LiveHeapPeak peak;
-    std::vector<std::thread> uploads;
-    for (int i = 0; i < 200; ++i)
-        uploads.emplace_back([&] {
-            RawConnection raw(port);
-            const auto began = Clock::now();
-            if (!raw.connected() || !raw.send(head) ||
-                !raw.sendUnlessAnswered(body.data(), body.size() - rest, fd::scaledTimeout(20))) {
+    for (const bool oneProcessor : {false, true}) {
+        SCOPED_TRACE(oneProcessor ? "on one processor" : "on every processor");
+        std::optional<OneProcessor> pinned;
+        if (oneProcessor) pinned.emplace();
+        peer::HttpPeer server;
+        const int port = server.start();
+        ASSERT_GT(port, 0);
+        server.on("POST", "/upload", peer::HttpReply::text("ok"));
+        server.on("POST", "/picture", peer::HttpReply::json(R"({"status":0})"));
+        const peer::HttpPeer::Options options;
+        // A body's room counts its head too: 4 KiB is ample for it, and leaves the budget full.
+        const std::string body(options.maxRequestBytes - 4 * 1024, 'u');
+        const size_t rest = 64 * 1024;
+        const size_t whole = options.bodyBudgetBytes / options.maxRequestBytes;
+        ASSERT_GE(whole, 1u);
+        const std::string head = "POST /upload HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/octet-stream\r\n"
+                                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+        std::mutex mutex;
+        std::condition_variable changed;
+        int refused = 0, waiting = 0, taken = 0;
+        std::vector<std::string> wrong;  // what an upload heard that is neither
+        double slowestRefusal = 0, slowestTaking = 0;
+        bool go = false;
+        const auto start = Clock::now();
+        const size_t idle = liveHeapBytes();
+        LiveHeapPeak peak;
+        std::vector<std::thread> uploads;
+        for (int i = 0; i < 200; ++i)
+            uploads.emplace_back([&] {
+                RawConnection raw(port);
+                const auto began = Clock::now();
+                if (!raw.connected() || !raw.send(head) ||
+                    !raw.sendUnlessAnswered(body.data(), body.size() - rest, fd::scaledTimeout(20))) {
+                    const std::string status = raw.readLine(fd::scaledTimeout(5));
+                    std::lock_guard lock(mutex);
+                    if (status == "HTTP/1.1 503 Service Unavailable") ++refused;
+                    else wrong.push_back("before its end: " + status);
+                    slowestRefusal = std::max(slowestRefusal, secondsSince(began));
+                    changed.notify_all();
+                    return;
+                }
+                {
+                    std::unique_lock lock(mutex);
+                    ++waiting;
+                    changed.notify_all();
+                    changed.wait(lock, [&] { return go; });
+                }
+                const auto resumed = Clock::now();
+                const bool sent = raw.send(body.data() + body.size() - rest, rest);
                 const std::string status = raw.readLine(fd::scaledTimeout(5));
                 std::lock_guard lock(mutex);
-                if (status == "HTTP/1.1 503 Service Unavailable") ++refused;
-                else wrong.push_back("before its end: " + status);
-                slowestRefusal = std::max(slowestRefusal, secondsSince(began));
-                changed.notify_all();
-                return;
-            }
-            {
-                std::unique_lock lock(mutex);
-                ++waiting;
-                changed.notify_all();
-                changed.wait(lock, [&] { return go; });
-            }
-            const auto resumed = Clock::now();
-            const bool sent = raw.send(body.data() + body.size() - rest, rest);
-            const std::string status = raw.readLine(fd::scaledTimeout(5));
+                if (sent && status == "HTTP/1.1 200 OK") ++taken;
+                else wrong.push_back("at its end: " + status);
+                slowestTaking = std::max(slowestTaking, secondsSince(resumed));
+            });
+        {
+            std::unique_lock lock(mutex);
+            const bool settled = changed.wait_for(lock, std::chrono::duration<double>(fd::scaledTimeout(30)), [&] {
+                return refused + waiting + static_cast<int>(wrong.size()) == 200;
+            });
+            EXPECT_TRUE(settled) << refused << " refused, " << waiting << " waiting";
+            EXPECT_GE(static_cast<size_t>(waiting), whole);
+        }
+        // The room the waiting bodies keep is spoken for; a person's chat picture still goes through.
+        EXPECT_GE(server.bodyBytesHeld(), whole * body.size());
+        {
+            httplib::Client client("127.0.0.1", port);
+            const auto seconds = static_cast<time_t>(fd::scaledTimeout(5));
+            client.set_connection_timeout(seconds);
+            client.set_read_timeout(seconds);
+            const auto sending = Clock::now();
+            auto picture = client.Post(
+                "/picture", httplib::MultipartFormDataItems{{"file", std::string(180 * 1024, 'p'), "picture.jpg", "image/jpeg"}});
+            ASSERT_TRUE(picture) << httplib::to_string(picture.error());
+            EXPECT_EQ(picture->status, 200);
+            EXPECT_LT(secondsSince(sending), fd::scaledTimeout(5));
+        }
+        {
             std::lock_guard lock(mutex);
-            if (sent && status == "HTTP/1.1 200 OK") ++taken;
-            else wrong.push_back("at its end: " + status);
-            slowestTaking = std::max(slowestTaking, secondsSince(resumed));
-        });
-    {
-        std::unique_lock lock(mutex);
-        const bool settled = changed.wait_for(lock, std::chrono::duration<double>(fd::scaledTimeout(30)), [&] {
-            return refused + waiting + static_cast<int>(wrong.size()) == 200;
-        });
-        EXPECT_TRUE(settled) << refused << " refused, " << waiting << " waiting";
-        EXPECT_GE(static_cast<size_t>(waiting), whole);
+            go = true;
+        }
+        changed.notify_all();
+        for (auto& upload : uploads) upload.join();
+        const size_t most = peak.stop();
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: " << wrong.front();
+        EXPECT_EQ(taken, waiting);
+        EXPECT_EQ(refused + taken, 200);
+        EXPECT_GE(static_cast<size_t>(taken), whole);
+        // Each was answered at once: refused as its head came, taken as its last byte did.
+        EXPECT_LT(slowestRefusal, fd::scaledTimeout(5));
+        EXPECT_LT(slowestTaking, fd::scaledTimeout(5));
+        EXPECT_LT(secondsSince(start), fd::scaledTimeout(30));
+        EXPECT_LT(most > idle ? most - idle : 0, size_t(300) * 1024 * 1024);
+        EXPECT_LE(server.bodyBytesPeak(), options.bodyBudgetBytes + peer::BodyBudget(options.bodyBudgetBytes).smallShare());
+        EXPECT_EQ(server.bodyBytesHeld(), 0u);
     }
-    // The room the waiting bodies keep is spoken for; a person's chat picture still goes through.
-    EXPECT_GE(server.bodyBytesHeld(), whole * body.size());
-    {
-        httplib::Client client("127.0.0.1", port);
-        const auto seconds = static_cast<time_t>(fd::scaledTimeout(5));
-        client.set_connection_timeout(seconds);
-        client.set_read_timeout(seconds);
-        const auto sending = Clock::now();
-        auto picture = client.Post(
-            "/picture", httplib::MultipartFormDataItems{{"file", std::string(180 * 1024, 'p'), "picture.jpg", "image/jpeg"}});
-        ASSERT_TRUE(picture) << httplib::to_string(picture.error());
-        EXPECT_EQ(picture->status, 200);
-        EXPECT_LT(secondsSince(sending), fd::scaledTimeout(5));
-    }
-    {
-        std::lock_guard lock(mutex);
-        go = true;
-    }
-    changed.notify_all();
-    for (auto& upload : uploads) upload.join();
-    const size_t most = peak.stop();
-    EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong, the first: " << wrong.front();
-    EXPECT_EQ(taken, waiting);
-    EXPECT_EQ(refused + taken, 200);
-    EXPECT_GE(static_cast<size_t>(taken), whole);
-    // Each was answered at once: refused as its head came, taken as its last byte did.
-    EXPECT_LT(slowestRefusal, fd::scaledTimeout(5));
-    EXPECT_LT(slowestTaking, fd::scaledTimeout(5));
-    EXPECT_LT(secondsSince(start), fd::scaledTimeout(30));
-    EXPECT_LT(most > idle ? most - idle : 0, size_t(300) * 1024 * 1024);
-    EXPECT_LE(server.bodyBytesPeak(), options.bodyBudgetBytes + peer::BodyBudget(options.bodyBudgetBytes).smallShare());
-    EXPECT_EQ(server.bodyBytesHeld(), 0u);
 }
 
 // Four connections declare bodies of nearly the largest size, plain or multipart, which with

@@ -87,25 +87,34 @@ BoundedStream::Clock::time_point BoundedStream::readDeadline() const {
 }
 
 bool BoundedStream::waitFor(short events, bool reading) const {
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(reading ? readSeconds_ : writeSeconds_));
     for (;;) {
-        double seconds = reading ? readSeconds_ : writeSeconds_;
+        auto end = until;
         if (reading) {
             const auto deadline = readDeadline();
-            const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-            if (left <= 0) {
+            if (deadline <= Clock::now()) {
                 expired_ = true;
                 return false;
             }
-            seconds = std::min(seconds, left);
+            end = std::min(end, deadline);
+            awaiting_ = true;
+            if (whenAwaiting_ && whenAwaiting_())
+                end = std::min(end, Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double>(kAwaitingCheckSeconds)));
         }
+        const double seconds = std::max(0.0, std::chrono::duration<double>(end - Clock::now()).count());
         pollfd one{sock_, events, 0};
-        if (reading) awaiting_ = true;
         const int ready = ::poll(&one, 1, static_cast<int>(seconds * 1000) + 1);
         awaiting_ = false;
         if (ready > 0) return true;
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0 && reading && Clock::now() >= readDeadline()) expired_ = true;
-        return false;
+        if (ready < 0 && errno != EINTR) return false;
+        const auto now = Clock::now();
+        if (reading && now >= readDeadline()) {
+            expired_ = true;
+            return false;
+        }
+        if (now >= until) return false;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <string>
 
@@ -61,6 +62,10 @@ public:
     // on the client now. Safe to read from any thread.
     size_t received() const { return received_; }
     bool awaitingBytes() const { return awaiting_; }
+    // Called on the reading thread each time a read begins to wait on the client, and again every
+    // kAwaitingCheckSeconds of the wait while it answers true; set before the stream is read.
+    static constexpr double kAwaitingCheckSeconds = 0.25;
+    void whenAwaiting(std::function<bool()> awaiting) { whenAwaiting_ = std::move(awaiting); }
     Clock::time_point started() const { return start_; }
     // The least rate its bytes must keep, and the body it keeps it for (see keepPaceFor); safe
     // to read from any thread.
@@ -92,6 +97,7 @@ private:
     Clock::time_point start_;
     std::atomic<size_t> received_{0};
     mutable std::atomic<bool> awaiting_{false};
+    std::function<bool()> whenAwaiting_;
     double readSeconds_;
     double writeSeconds_;
     mutable bool expired_ = false;

@@ -25,6 +25,8 @@ constexpr const char* kHeadTooLarge =
 static_assert(ConnectionWaiter::kMaxHeadBytes == BoundedStream::kMaxHeadBytes,
               "the waiter hands over a head the stream still reads");
 
+constexpr double kJudgedAfterSeconds = 1.0;
+
 BoundedStream::Clock::time_point after(double seconds) {
     return BoundedStream::Clock::now() +
            std::chrono::duration_cast<BoundedStream::Clock::duration>(std::chrono::duration<double>(seconds));
@@ -69,15 +71,17 @@ void PeerConnections::dispatch(int sock, std::function<void()> job) {
 void PeerConnections::makeRoom(size_t waitingJobs) {
     const auto now = BoundedStream::Clock::now();
     while (cutting_ < waitingJobs) {
-        // Bytes a second since its worker took it, counted over a second at least, so a
-        // connection just taken is not judged by its first instant; the oldest of equals.
+        // Bytes a second since its worker took it; the oldest of equals.
         Served* slowest = nullptr;
         int slowestSock = -1;
         double slowestRate = 0;
         for (auto& [sock, served] : open_) {
             if (served.cut || !served.stream->awaitingBytes()) continue;
-            const double seconds = std::max(1.0, std::chrono::duration<double>(now - served.stream->started()).count());
-            const double rate = static_cast<double>(served.stream->received()) / seconds;
+            // A connection is judged once it has had a second: before, an upload going well may not
+            // yet have had the processor to send much (the room still owed is made then).
+            const double age = std::chrono::duration<double>(now - served.stream->started()).count();
+            if (age < kJudgedAfterSeconds) continue;
+            const double rate = static_cast<double>(served.stream->received()) / age;
             // One that keeps the pace its large body needs ends soon: it keeps its place. The
             // budget holds fewer such bodies than there are workers; bodies the room kept for small
             // requests takes can hold every worker, so they are cut like any other.
@@ -89,11 +93,18 @@ void PeerConnections::makeRoom(size_t waitingJobs) {
                 slowestRate = rate;
             }
         }
-        if (!slowest) return;
+        if (!slowest) break;
         slowest->cut = true;
         ++cutting_;
         ::shutdown(slowestSock, SHUT_RD);
     }
+    roomOwed_ = cutting_ < waitingJobs;
+}
+
+void PeerConnections::makeRoomOwed() {
+    const size_t waitingJobs = workers_.backlog();
+    std::lock_guard lock(mutex_);
+    makeRoom(waitingJobs);
 }
 
 void PeerConnections::serveNow(int sock, SSL_CTX* tls, const std::function<void(httplib::Stream&)>& process,
@@ -112,6 +123,11 @@ void PeerConnections::serveNow(int sock, SSL_CTX* tls, const std::function<void(
     }
     if (!tls || ssl) {
         BoundedStream stream(sock, ssl, pace, limits_.readSeconds, limits_.writeSeconds, std::move(head));
+        stream.whenAwaiting([this] {
+            if (!roomOwed_) return false;
+            makeRoomOwed();
+            return roomOwed_.load();
+        });
         bool open = false;
         {
             std::lock_guard lock(mutex_);

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,7 +22,8 @@ class BoundedStream;
 // BoundedStream), and the whole request within requestSeconds. Over TLS the handshake and the head
 // are read by the worker, under the same rate. Each connection has a worker of its own, up to
 // maxWorkers; when a connection is ready and none is free, the connection that waits on its
-// client and has sent the least for its time is cut (its read ends), so idle and slow clients
+// client and has sent the least for its time, once it has had a second, is cut (its read ends;
+// room not yet to be made is made as soon as such a connection waits), so idle and slow clients
 // make way for a request that has come; one whose body is larger than BodyBudget::kSmallBytes
 // and whose bytes keep the least rate it must keep (its body's pace, see
 // BoundedStream::keepPaceFor) ends soon and is never cut (the budget holds fewer such bodies than
@@ -62,8 +64,11 @@ private:
     };
 
     void dispatch(int sock, std::function<void()> job);
-    // Under mutex_: cuts the slowest waiting connections while ready ones wait for a worker.
+    // Under mutex_: cuts the slowest waiting connections while ready ones wait for a worker. What
+    // it could not cut yet (the workers had taken connections that were not yet waiting on their
+    // clients) is owed, and cut as such a connection begins to wait.
     void makeRoom(size_t waitingJobs);
+    void makeRoomOwed();
     void serveNow(int sock, SSL_CTX* tls, const std::function<void(httplib::Stream&)>& process, std::string head);
 
     const Limits limits_;
@@ -72,6 +77,7 @@ private:
     std::mutex mutex_;
     std::map<int, Served> open_;
     size_t cutting_ = 0;  // connections cut whose workers are not yet free
+    std::atomic<bool> roomOwed_{false};
     bool closing_ = false;
     std::function<void()> quiet_;
 };

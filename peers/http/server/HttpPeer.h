@@ -28,7 +28,7 @@ namespace peer {
 // request within requestSeconds: a head still arriving then is answered 408, a body still
 // arriving 400 (it ends short of its length, its room given back), and the connection is closed;
 // each connection being read or answered has a worker of its own, up to maxWorkers. When every worker is busy and a connection is ready, the one waiting on its client
-// that has sent the least for its time is cut to make room (see PeerConnections).
+// that has sent the least for its time, once it has had a second, is cut to make room (see PeerConnections).
 // A handler during which the peers' store (PeerStore) refused a write or removal is answered 500:
 // a change not kept never reaches the app as done.
 // Runs on threads of its own; every member is safe to call from any thread.
