@@ -244,7 +244,7 @@ TEST_F(SeekerListsTest, RepliesReachTheOwnerAsTheEnvelopeSays) {
     request->requestAgeList();
     std::weak_ptr<SeekerListsRecorder> watched = gone;
     gone.reset();
-    fd::RunLoop::main().runUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(watched.expired());
 }
 
@@ -622,7 +622,7 @@ TEST_F(SeekerListsTest, TheTabShowsTheDeliveredListFirstAndKeepsEachListItMade) 
     EXPECT_EQ(tab->backView()->subviews().back(), tab->jobDlResumeVC->view());
     const size_t asked = requestCount();
     ASSERT_TRUE(ui::drive::tap(*tab->jobSegmentView()->buttonAt(0)));
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestCount(), asked);  // shown as it was
     EXPECT_EQ(tab->backView()->subviews().back(), tab->jobPostResumeVC->view());
     EXPECT_EQ(tab->jobPostResumeVC->arrCellData.size(), 30u);
