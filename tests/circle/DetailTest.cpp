@@ -392,10 +392,7 @@ TEST_F(DetailTest, PraisersMapReportAndCall) {
     ASSERT_TRUE(runUntil([&] { return !circle->reports().empty(); }));
     EXPECT_EQ(circle->reports().back(), std::to_string(kUid) + ":" + stateid + ":2");
     // The success hint closes the screen.
-    ASSERT_TRUE(runUntil([&] {
-        ui::drive::advance(0.5);
-        return navigation->viewControllers().back() != report;
-    }));
+    ASSERT_TRUE(until([&] { return navigation->viewControllers().back() != report; }));
     EXPECT_NE(barBelow, ui::Color::whiteColor());
     EXPECT_EQ(navigation->navigationBar().barTintColor(), barBelow) << "the detail's bar comes back";
 }
