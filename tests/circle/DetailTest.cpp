@@ -25,6 +25,7 @@
 #include "ui/Screen.h"
 #include "widgets/IMUIUtility.h"
 #include "widgets/ImageDownloader.h"
+#include "tests/support/SettlingFixture.h"
 #include "widgets/placeholder/JobNoDataView.h"
 #include "workbench/map/IMMapServiceViewController.h"
 
@@ -56,10 +57,11 @@ void installScreens() {
 
 }  // namespace
 
-class DetailTest : public CircleScreenTest {
+class DetailTest : public CircleScreenTest, protected SettlingFixture {
 protected:
     void SetUp() override {
         CircleScreenTest::SetUp();
+        runningBefore() = HttpTransport::shared().runningCount();
         installScreens();
         auto summary = JobMyCircleModel::initWithDictionary({{"myname", "我"}});
         JobCircleManage::setMyJobCircleData(summary.get());
@@ -95,11 +97,7 @@ protected:
     }
     // Runs until `done`, letting animations and hints pass on the manual clock.
     bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 400 && !done(); ++i) {
-            fd::RunLoop::main().runUntil(done, 0.05);
-            clock->advance(0.05);
-        }
-        return done();
+        return settleUntil(done, [this](double seconds) { clock->advance(seconds); });
     }
     std::string title() const { return detail->title(); }
     std::string ownPost() {
@@ -394,10 +392,7 @@ TEST_F(DetailTest, PraisersMapReportAndCall) {
     ASSERT_TRUE(runUntil([&] { return !circle->reports().empty(); }));
     EXPECT_EQ(circle->reports().back(), std::to_string(kUid) + ":" + stateid + ":2");
     // The success hint closes the screen.
-    ASSERT_TRUE(runUntil([&] {
-        ui::drive::advance(0.5);
-        return navigation->viewControllers().back() != report;
-    }));
+    ASSERT_TRUE(until([&] { return navigation->viewControllers().back() != report; }));
     EXPECT_NE(barBelow, ui::Color::whiteColor());
     EXPECT_EQ(navigation->navigationBar().barTintColor(), barBelow) << "the detail's bar comes back";
 }

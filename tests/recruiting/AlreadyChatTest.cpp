@@ -34,7 +34,7 @@ protected:
         nav->pushViewController(list, false);
         ui::drive::advance(0.1);
         settle([&] { return !http.requestsTo(JobSeePictureChatProxy::kAlreadyPath).empty(); });
-        fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+        EXPECT_TRUE(requestsAnswered());
         ui::drive::advance(0.1);
     }
     std::shared_ptr<IMBaseViewController> picture;

@@ -157,11 +157,8 @@ TEST_F(MessageTabKindsTest, EveryKindHasItsRowOnTheTab) {
         for (const char* kind : kAllKinds) n += hub().rowsOf(kind).empty() ? 0 : 1;
         return n;
     };
-    bool all = false;
-    for (int i = 0; i < 100 && !all; ++i) {  // the resume kind asks the server half a second in
-        ui::drive::advance(0.1);
-        all = fd::RunLoop::main().runUntil([&] { return shownKinds() == 9 && screen->listData.size() >= 11; }, 0.1);
-    }
+    // The resume kind asks the server half a second in.
+    const bool all = settleUntil([&] { return shownKinds() == 9 && screen->listData.size() >= 11; }, ui::drive::advance, 10);
     std::string missing;
     for (const char* kind : kAllKinds)
         if (hub().rowsOf(kind).empty()) missing += std::string(kind) + " ";
@@ -213,11 +210,7 @@ TEST_F(MessageTabKindsTest, AFullReloadPublishesOnTheTenthAnswerWithEveryRowOnce
                !hub().rowsOf(JobInterviewEnterManager::kClassName).empty() &&
                !hub().rowsOf(JobMsgResumeManager::kClassName).empty();
     };
-    for (int i = 0; i < 50 && !started(); ++i) {
-        ui::drive::advance(0.1);
-        fd::RunLoop::main().runUntil(started, 0.1);
-    }
-    ASSERT_TRUE(started());
+    ASSERT_TRUE(settleUntil(started, ui::drive::advance, 5));
     ui::drive::advance(1);
     fd::RunLoop::main().runUntilIdle();
     const auto before = rowCounts();
@@ -234,18 +227,14 @@ TEST_F(MessageTabKindsTest, AFullReloadPublishesOnTheTenthAnswerWithEveryRowOnce
             if (hub().kindsAwaited() > 0 && !screen->listData.empty()) publishedEarly = true;
             return hub().kindsAwaited() == 0 && !screen->listData.empty();
         };
-        for (int i = 0; i < 50 && !tenth(); ++i) {
-            ui::drive::advance(0.1);
-            fd::RunLoop::main().runUntil(tenth, 0.1);
-        }
-        ASSERT_TRUE(tenth()) << hub().replaceNumber;
+        ASSERT_TRUE(settleUntil(tenth, ui::drive::advance, 5)) << hub().replaceNumber;
         EXPECT_FALSE(publishedEarly);
         EXPECT_EQ(http.requestsTo(kKindsCirclePath).size(), circleAsked + (circleAsks ? 1 : 0));
         EXPECT_GE(hub().replaceNumber, 10);
         // Every late answer has come: each kind answered once (the phone kind once more for each
         // resume reply with phone looks, which reloads it), no row was added twice.
         ui::drive::advance(1);
-        fd::RunLoop::main().runUntil([] { return false; }, 0.5);
+        ASSERT_TRUE(requestsAnswered());
         for (const char* kind : kAllKinds)
             if (std::string(kind) != JobMsgPhoneManager::kClassName)
                 EXPECT_EQ(hub().answersSinceFullReload(kind), 1) << kind;
@@ -278,11 +267,7 @@ TEST_F(MessageTabKindsTest, FieldsLeftOutShowAsEmpty) {
     JobMsgCustomerManager::registerKind();
     auto screen = showHub(tabs);
     auto shown = [&] { return screen->listData.size() == 3 && !hub().rowsOf(JobMsgCircleEnterManager::kClassName).empty(); };
-    for (int i = 0; i < 100 && !shown(); ++i) {
-        ui::drive::advance(0.1);
-        fd::RunLoop::main().runUntil(shown, 0.1);
-    }
-    ASSERT_TRUE(shown()) << screen->listData.size();
+    ASSERT_TRUE(settleUntil(shown, ui::drive::advance, 10)) << screen->listData.size();
 
     EXPECT_EQ(hub().rowsOf(JobMsgCircleEnterManager::kClassName).front()->titleText, "");
     EXPECT_EQ(hub().rowsOf(JobMsgPrivateLetterManager::kClassName).front()->titleText, "");

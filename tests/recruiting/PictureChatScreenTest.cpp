@@ -78,7 +78,7 @@ protected:
         screen->hi();
         settle([&] { return http.requestsTo(JobSeePictureChatProxy::kHiPath).size() > before; });
         // The reply's way back.
-        fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+        EXPECT_TRUE(requestsAnswered());
         ui::drive::advance(0.5);
     }
     std::vector<std::string> deckNames() const {
@@ -372,7 +372,7 @@ TEST_F(PictureChatScreenTest, AFailedLoadKeepsTheCardsQuietlyAndTheRadarGoesHalf
     EXPECT_EQ(tip->text(), "正在搜索附近求职者");
     EXPECT_TRUE(radar->rtLabel->isHidden());
     fd::RunLoop::main().runUntil([&] { return http.requestsTo(JobSeePictureChatProxy::kListPath).size() > lists; }, 10);
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(requestsAnswered());
     // The answer has come: half a second on, the gentle hide, which waits out two ticks.
     ui::drive::advance(2.6);
     EXPECT_EQ(radar->superview(), nullptr);
@@ -389,7 +389,7 @@ TEST_F(PictureChatScreenTest, AFailedLoadKeepsTheCardsQuietlyAndTheRadarGoesHalf
     const size_t again = http.requestsTo(JobSeePictureChatProxy::kListPath).size();
     fd::NotificationCenter::defaultCenter().post(JobSeePictureChatViewController::kQuickPublishNotification);
     settle([&] { return http.requestsTo(JobSeePictureChatProxy::kListPath).size() > again; });
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(requestsAnswered());
     ui::drive::advance(0.1);
     EXPECT_EQ(screen->datas.size(), 3u);
     EXPECT_TRUE(screen->jobNoDataView->isHidden());
@@ -431,7 +431,7 @@ TEST_F(PictureChatScreenTest, TheLocalPeersSeekersComeWithPhotosAndAGreetedOneLe
 
     screen->refreshDatas();
     settle([&] { return http.requestsTo(JobSeePictureChatProxy::kListPath).size() >= 2; });
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(requestsAnswered());
     ui::drive::advance(0.1);
     EXPECT_EQ(screen->datas.size(), people.size() - 1);
 }

@@ -212,8 +212,7 @@ TEST_F(ResumeMessagesTest, ARowWithoutAResumePageOpensTheChatWithTheResume) {
                 return std::dynamic_pointer_cast<IMChatResumeModel>(m->exContent);
         return nullptr;
     };
-    fd::RunLoop::main().runUntil([&] { ui::drive::advance(0.05); return card() != nullptr; }, 10);
-    ASSERT_TRUE(card());
+    ASSERT_TRUE(settleUntil([&] { return card() != nullptr; }, ui::drive::advance));
     EXPECT_EQ(card()->jobName.value_or(""), "服务员");
     EXPECT_EQ(card()->tid.value_or(""), "77");
 }
@@ -244,8 +243,8 @@ TEST_F(ResumeMessagesTest, AMessageFromTheServerReplacesTheRowOfTheSameSeekerAnd
             }
             return false;
         };
-        ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { ui::drive::advance(0.05); return arrived() && !kind()->isLoading; }, 10));
-        fd::RunLoop::main().runUntil([] { return false; }, 0.2);
+        ASSERT_TRUE(settleUntil([&] { return arrived() && !kind()->isLoading; }, ui::drive::advance));
+        ASSERT_TRUE(requestsAnswered());
         EXPECT_EQ(titled(screen->listData, "李晓梅"), 1);
         EXPECT_EQ(titled(screen->listData, "王强"), 1);
         EXPECT_EQ(screen->listData.size(), 3u);

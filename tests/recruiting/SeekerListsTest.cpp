@@ -60,9 +60,10 @@ peer::HttpReply seekerListsReply(const std::string& body) {
 
 // The usage events recorded so far with that name, from the lines waiting in the reporter.
 int seekerListsEventCount(const std::string& name) {
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    auto& reporter = IMReport::shareIntance();
+    reporter.waitForQueue();
     int count = 0;
-    for (const auto& line : IMReport::shareIntance().catchLogArray())
+    for (const auto& line : reporter.pendingLines())
         if (IMReport::p_revertFormatReportItem(line).value("k", "") == name) ++count;
     return count;
 }
@@ -129,7 +130,7 @@ protected:
     void settle(size_t count) {
         ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return requestCount() >= count; }, 10));
         if (answered) ASSERT_TRUE(fd::RunLoop::main().runUntil([&] { return answered() >= count; }, 10));
-        else fd::RunLoop::main().runUntil([] { return false; }, 0.5);
+        else ASSERT_TRUE(requestsAnswered());
         fd::RunLoop::main().runUntilIdle();
         ui::drive::advance(0.2);
     }
@@ -243,7 +244,7 @@ TEST_F(SeekerListsTest, RepliesReachTheOwnerAsTheEnvelopeSays) {
     request->requestAgeList();
     std::weak_ptr<SeekerListsRecorder> watched = gone;
     gone.reset();
-    fd::RunLoop::main().runUntil([] { return false; }, 0.5);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_TRUE(watched.expired());
 }
 
@@ -621,7 +622,7 @@ TEST_F(SeekerListsTest, TheTabShowsTheDeliveredListFirstAndKeepsEachListItMade) 
     EXPECT_EQ(tab->backView()->subviews().back(), tab->jobDlResumeVC->view());
     const size_t asked = requestCount();
     ASSERT_TRUE(ui::drive::tap(*tab->jobSegmentView()->buttonAt(0)));
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(requestsAnswered());
     EXPECT_EQ(requestCount(), asked);  // shown as it was
     EXPECT_EQ(tab->backView()->subviews().back(), tab->jobPostResumeVC->view());
     EXPECT_EQ(tab->jobPostResumeVC->arrCellData.size(), 30u);

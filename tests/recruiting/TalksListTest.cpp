@@ -37,9 +37,10 @@ std::shared_ptr<JobTableViewCellDataModel> talksRow(const std::string& name, con
 }
 
 size_t talksEvents(const std::string& name) {
-    fd::RunLoop::main().runUntil([] { return false; }, 0.3);
+    auto& reporter = IMReport::shareIntance();
+    reporter.waitForQueue();
     size_t n = 0;
-    for (const auto& line : IMReport::shareIntance().catchLogArray())
+    for (const auto& line : reporter.pendingLines())
         n += IMReport::p_revertFormatReportItem(line).value("k", "") == name;
     return n;
 }

@@ -4,7 +4,9 @@
 
 #include "net/HttpTransport.h"
 #include "net/ServiceHosts.h"
+#include "net/report/IMReport.h"
 #include "foundation/AppFolders.h"
+#include "foundation/GlobalQueue.h"
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "peers/http/defaults/DefaultReplies.h"
@@ -46,13 +48,14 @@ protected:
         WidgetTest::TearDown();
         // No home: a picture that arrives late is not written into the removed folder.
         fd::AppFolders::shared().setHome("");
-        // A write begun on another thread before the home went may still land: try again after it.
+        // Work begun off the main thread while the home stood (saved pictures, the photo library,
+        // the usage log's rows) writes into it: let it end first.
+        for (auto priority : {fd::QueuePriority::High, fd::QueuePriority::Default, fd::QueuePriority::Low,
+                              fd::QueuePriority::Background})
+            fd::globalQueue(priority).waitUntilAllOperationsAreFinished();
+        IMReport::shareIntance().waitForQueue();
         std::error_code failed;
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            std::filesystem::remove_all(home, failed);
-            if (!failed) break;
-            fd::RunLoop::main().runUntil([] { return false; }, 0.05);
-        }
+        std::filesystem::remove_all(home, failed);
         EXPECT_FALSE(failed) << home << ": " << failed.message();
     }
     bool runUntil(const std::function<bool()>& condition) { return fd::RunLoop::main().runUntil(condition, 10); }
