@@ -171,7 +171,7 @@ namespace {
 // The rows of a dump's result list: each line from the list's first row on, as shown, but the
 // footer's time of the last load, which moves on with the clock between two searches, and each
 // row's "（1天内更新）"-like subtitle, counted from its own search's server day (two searches either
-// side of midnight count a day apart).
+// side of midnight count a day apart), and so the x of the "已邀请" mark laid after it.
 const std::regex& updatedSubtitle() {
     static const std::regex updated("\"（[0-9]+天(内|前)更新）\"");
     return updated;
@@ -183,8 +183,9 @@ std::vector<std::string> resultRows(const std::vector<std::string>& dump) {
     bool inRows = false;
     for (const auto& line : dump) {
         inRows = inRows || line.find("JobSearchTableViewCell") != std::string::npos;
-        if (inRows && line.find("\"最后加载: ") == std::string::npos && !std::regex_search(line, updated))
-            rows.push_back(line);
+        if (!inRows || line.find("\"最后加载: ") != std::string::npos || std::regex_search(line, updated)) continue;
+        static const std::regex invitedAt("\\([0-9.]+ (.*\"已邀请\")");
+        rows.push_back(std::regex_replace(line, invitedAt, "(x $1"));
     }
     return rows;
 }
