@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -134,12 +135,15 @@ TEST(HttpPeerLimits, TwoHundredUploadsAtOnceAreTakenOrRefusedAtOnce) {
         SCOPED_TRACE(oneProcessor ? "on one processor" : "on every processor");
         std::optional<OneProcessor> pinned;
         if (oneProcessor) pinned.emplace();
-        peer::HttpPeer server;
+        // A request's time-out far beyond any wait of the test, however far the time-out factor
+        // stretches them, so an answer that waits for it fails the test instead of passing late.
+        peer::HttpPeer::Options options;
+        options.requestSeconds = std::max(600.0, 4 * fd::scaledTimeout(30));
+        peer::HttpPeer server(options);
         const int port = server.start();
         ASSERT_GT(port, 0);
         server.on("POST", "/upload", peer::HttpReply::text("ok"));
         server.on("POST", "/picture", peer::HttpReply::json(R"({"status":0})"));
-        const peer::HttpPeer::Options options;
         // A body's room counts its head too: 4 KiB is ample for it, and leaves the budget full.
         const std::string body(options.maxRequestBytes - 4 * 1024, 'u');
         const size_t rest = 64 * 1024;
@@ -203,8 +207,9 @@ TEST(HttpPeerLimits, TwoHundredUploadsAtOnceAreTakenOrRefusedAtOnce) {
             const auto sending = Clock::now();
             auto picture = client.Post(
                 "/picture", httplib::MultipartFormDataItems{{"file", std::string(180 * 1024, 'p'), "picture.jpg", "image/jpeg"}});
-            ASSERT_TRUE(picture) << httplib::to_string(picture.error());
-            EXPECT_EQ(picture->status, 200);
+            // Not an ASSERT: the uploads waiting on `go` are released and joined below either way.
+            EXPECT_TRUE(picture) << httplib::to_string(picture.error());
+            if (picture) EXPECT_EQ(picture->status, 200);
             EXPECT_LT(secondsSince(sending), fd::scaledTimeout(5));
         }
         {
@@ -222,6 +227,7 @@ TEST(HttpPeerLimits, TwoHundredUploadsAtOnceAreTakenOrRefusedAtOnce) {
         EXPECT_LT(slowestRefusal, fd::scaledTimeout(5));
         EXPECT_LT(slowestTaking, fd::scaledTimeout(5));
         EXPECT_LT(secondsSince(start), fd::scaledTimeout(30));
+        EXPECT_LT(secondsSince(start), options.requestSeconds / 4);
         EXPECT_LT(most > idle ? most - idle : 0, size_t(300) * 1024 * 1024);
         EXPECT_LE(server.bodyBytesPeak(), options.bodyBudgetBytes + peer::BodyBudget(options.bodyBudgetBytes).smallShare());
         EXPECT_EQ(server.bodyBytesHeld(), 0u);

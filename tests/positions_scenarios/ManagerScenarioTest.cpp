@@ -1,4 +1,5 @@
 #include "peers/http/publishing/PositionListService.h"
+#include "tests/support/HomeFirstStart.h"
 #include "tests/support/ScenarioRun.h"
 
 #include <nlohmann/json.hpp>
@@ -14,12 +15,17 @@
 // optimised strip, the job-seeker side by the switch and by an apply push, a candidate's
 // invitation form with the district chooser, and publishing with the salary chooser.
 TEST(ManagerScenario, TheManagerTabFromLoginToPublishing) {
-    const ScenarioRun run = runScenario("tests/positions_scenarios/manager.scenario", "manager");
+    // The home was first started days ago, so the sample positions are dated then, not today.
+    int64_t firstStart = 0;
+    const ScenarioRun run = runScenario("tests/positions_scenarios/manager.scenario", "manager",
+                                        [&](const std::filesystem::path& dir) { firstStart = homeFirstStartedDaysAgo(dir, 3); });
     ASSERT_EQ(run.code, 0) << run.said;
     EXPECT_NE(run.said.find("steps done, stopped"), std::string::npos) << run.said;
-    // "刷新" dates the row today ("今天" shows as today's month and day), in the dump made right after it.
-    const std::string dumps = run.dump();
-    const std::string refreshed = dumps.substr(0, dumps.find("ok: dump", 1));
+    // Before "刷新" no row is dated today; right after it the refreshed row is ("今天" shows as
+    // today's month and day).
+    const std::string before = run.nthDump(0), refreshed = run.nthDump(1);
+    EXPECT_TRUE(showsQuotedDayOf(before, firstStart)) << before;
+    EXPECT_FALSE(run.showsQuotedDate(before, "%m-%d")) << before;
     EXPECT_TRUE(run.showsQuotedDate(refreshed, "%m-%d")) << refreshed;
     // The editor opened filled; the premium position offers the removal.
     EXPECT_NE(run.said.find("ok: wait-for text \"1-3年\""), std::string::npos) << run.said;

@@ -2,6 +2,7 @@
 
 #include "peers/http/messages/SeekerChatService.h"
 #include "peers/http/store/PeerStore.h"
+#include "tests/support/HomeFirstStart.h"
 #include "tests/support/ScenarioRun.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -37,6 +38,8 @@ TEST(KeptScenario, TheNextStartShowsTheVacancyTheCompanyAndTheCirclePostGivenBef
     const ScenarioRun first = runScenario("tests/publishing_scenarios/kept-first.scenario", "kept",
                                           [](const std::filesystem::path& dir) {
                                               storeDemoTemplates(dir / "home");
+                                              // The sample positions dated days before, so only the vacancy published shows the run's day.
+                                              homeFirstStartedDaysAgo(dir, 3);
                                               const auto png = ui::Image::filled({300, 200}, 1, ui::Color::rgba(0.2, 0.4, 0.9))->pngData();
                                               std::ofstream(dir / "office.png", std::ios::binary)
                                                   .write(reinterpret_cast<const char*>(png.data()), png.size());
@@ -74,7 +77,8 @@ TEST(KeptScenario, TheNextStartShowsTheVacancyTheCompanyAndTheCirclePostGivenBef
     const std::string positions = again.nthDump(0), company = again.nthDump(1), circle = again.nthDump(2),
                       chat = again.nthDump(3);
     EXPECT_EQ(timesIn(positions, "销售代表"), timesIn(published, "销售代表")) << positions;
-    // Published in the first run, shown in the second: a day of the two runs.
+    // Published in the first run, shown in the second: a day of the two runs (the sample rows show
+    // the home's first start, days before).
     EXPECT_TRUE(showsQuotedDateBetween(positions, first.started, again.ended, "%m-%d")) << positions;
     EXPECT_NE(company.find("个体经营"), std::string::npos) << company;
     // The photo's grid item draws the 3:2 camera picture.

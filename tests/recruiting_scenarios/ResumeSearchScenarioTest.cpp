@@ -1,5 +1,7 @@
 #include "tests/support/ScenarioRun.h"
 
+#include <regex>
+
 TEST(ResumeSearchScenario, FromTheDeskThroughTheInviteTabsSearchHomeToResultsAndADetail) {
     const ScenarioRun run = runScenario("tests/resumes/search.scenario", "resume-search");
     ASSERT_EQ(run.code, 0) << run.said;
@@ -167,13 +169,23 @@ TEST(ResumeSearchScenario, TheHotWordsFirstRowTakesAnInvitation) {
 namespace {
 
 // The rows of a dump's result list: each line from the list's first row on, as shown, but the
-// footer's time of the last load, which moves on with the clock between two searches.
+// footer's time of the last load, which moves on with the clock between two searches, and each
+// row's "（1天内更新）"-like subtitle, counted from its own search's server day (two searches either
+// side of midnight count a day apart), and so the x of the "已邀请" mark laid after it.
+const std::regex& updatedSubtitle() {
+    static const std::regex updated("\"（[0-9]+天(内|前)更新）\"");
+    return updated;
+}
+
 std::vector<std::string> resultRows(const std::vector<std::string>& dump) {
+    const std::regex& updated = updatedSubtitle();
     std::vector<std::string> rows;
     bool inRows = false;
     for (const auto& line : dump) {
         inRows = inRows || line.find("JobSearchTableViewCell") != std::string::npos;
-        if (inRows && line.find("\"最后加载: ") == std::string::npos) rows.push_back(line);
+        if (!inRows || line.find("\"最后加载: ") != std::string::npos || std::regex_search(line, updated)) continue;
+        static const std::regex invitedAt("\\([0-9.]+ (.*\"已邀请\")");
+        rows.push_back(std::regex_replace(line, invitedAt, "(x $1"));
     }
     return rows;
 }
@@ -191,6 +203,8 @@ TEST(ResumeSearchScenario, AnyWordFindsTheSameResumesTwice) {
     const std::string shown = run.nthDump(0);
     EXPECT_NE(shown.find("最近职位：收银员"), std::string::npos) << shown;
     EXPECT_TRUE(shown.find("/零售\"") != std::string::npos || shown.find("/餐饮\"") != std::string::npos) << shown;
+    // The subtitle left out of the compared rows is the one the rows show.
+    EXPECT_TRUE(std::regex_search(shown, updatedSubtitle())) << shown;
     EXPECT_EQ(resultRows(run.dumpLines(1)), first) << run.nthDump(1);
 }
 
