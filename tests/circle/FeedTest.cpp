@@ -1,4 +1,5 @@
 #include "CircleFixture.h"
+#include "tests/support/SettlingFixture.h"
 
 #include "net/HttpTransport.h"
 #include "circle/feed/JobCircleCommentView.h"
@@ -173,10 +174,11 @@ TEST_F(FeedPartsTest, BarTitlesAndCommentPreview) {
     EXPECT_EQ((*targets[0])["subuid"], std::to_string(kUid));
 }
 
-class FeedTest : public CircleTest {
+class FeedTest : public CircleTest, protected SettlingFixture {
 protected:
     void SetUp() override {
         CircleTest::SetUp();
+        runningBefore() = HttpTransport::shared().runningCount();
         window = ui::drive::resetForTesting();
         clock = fd::ManualClock::install(kStart);  // the driver installed one at 0
     }
@@ -624,10 +626,7 @@ TEST_F(FeedTest, CallAsksFirstAndDialsOnlyTheNumbersDiallingCharacters) {
     // "拨打": the digits and dashes (no blank) go to the dialler and the call is counted on the post.
     feed->handleCellActionWithTypeDictWihModelWithCell(JobCircleListCell::kCall, std::nullopt, post, nullptr);
     ASSERT_TRUE(ui::drive::tapAlertButton("拨打"));
-    ASSERT_TRUE(runUntil([&] {
-        clock->advance(0.1);
-        return post->callnum.value_or(0) == 1;
-    }));
+    ASSERT_TRUE(settleUntil([&] { return post->callnum.value_or(0) == 1; }, [this](double s) { clock->advance(s); }, 20, 0.1));
     EXPECT_EQ(fd::UrlOpener::shared().opened(), std::vector<std::string>{"tel:0106123-4567"});
     auto call = peer.requestsTo("/morvel/dynamic/phonehis").back();
     EXPECT_EQ(queryValue(call, "bossuid"), "9001");
@@ -638,10 +637,8 @@ TEST_F(FeedTest, CallAsksFirstAndDialsOnlyTheNumbersDiallingCharacters) {
     post->comyphone = "无";
     feed->handleCellActionWithTypeDictWihModelWithCell(JobCircleListCell::kCall, std::nullopt, post, nullptr);
     ASSERT_TRUE(ui::drive::tapAlertButton("拨打"));
-    ASSERT_TRUE(runUntil([&] {
-        clock->advance(0.1);
-        return peer.requestsTo("/morvel/dynamic/phonehis").size() == 2;
-    }));
+    ASSERT_TRUE(settleUntil([&] { return peer.requestsTo("/morvel/dynamic/phonehis").size() == 2; },
+                            [this](double s) { clock->advance(s); }, 20, 0.1));
     EXPECT_TRUE(fd::UrlOpener::shared().opened().empty());
 }
 

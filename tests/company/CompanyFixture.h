@@ -23,6 +23,7 @@
 
 #include "tests/support/DemoEmployer.h"
 #include "tests/support/FreshHome.h"
+#include "tests/support/SettlingFixture.h"
 #include "tests/support/UsageReports.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +35,13 @@
 
 // A fresh home, the manual clock, the demo employer logged in with a ticket, and the local web
 // API peer with the company profile and its option lists; a navigation stack on the window.
-class CompanyTest : public ::testing::Test {
+class CompanyTest : public ::testing::Test, protected SettlingFixture {
 protected:
     static constexpr uint64_t kUid = 10000001;
 
     void SetUp() override {
         static int counter = 0;
+        runningBefore() = HttpTransport::shared().runningCount();
         home_ = freshTestHome("company", std::to_string(counter++));
         window = ui::drive::resetForTesting();
         IMUIUtility::resetForTesting();
@@ -66,7 +68,7 @@ protected:
     }
 
     void settle() {
-        fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; });
+        EXPECT_TRUE(requestsAnswered());
         ui::drive::advance(0.5);
     }
     size_t asked(const char* path) { return http.requestsTo(path).size(); }

@@ -41,6 +41,7 @@
 #include "widgets/placeholder/JobNoDataView.h"
 
 #include "tests/support/FreshHome.h"
+#include "tests/support/SettlingFixture.h"
 #include "tests/support/PairValue.h"
 #include "tests/support/UsageReports.h"
 #include "tests/support/SettledStack.h"
@@ -54,12 +55,13 @@
 
 // The demo employer logged in with a ticket; the local fast-hire candidates, company profile
 // and free call.
-class InterviewCandidatesTest : public ::testing::Test {
+class InterviewCandidatesTest : public ::testing::Test, protected SettlingFixture {
 protected:
     static constexpr uint64_t kUid = 10000001;
 
     void SetUp() override {
         static int counter = 0;
+        runningBefore() = HttpTransport::shared().runningCount();
         home_ = freshTestHome("candidates", std::to_string(counter++));
         window = ui::drive::resetForTesting();
         IMUIUtility::resetForTesting();
@@ -92,7 +94,7 @@ protected:
     }
 
     void settle() {
-        fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; });
+        EXPECT_TRUE(requestsAnswered());
         ui::drive::advance(0.5);
     }
     static void setNow(int year, int month, int day, int hour, int minute) {

@@ -19,6 +19,7 @@
 
 #include "tests/support/DemoEmployer.h"
 #include "tests/support/FreshHome.h"
+#include "tests/support/SettlingFixture.h"
 #include "tests/support/UsageReports.h"
 
 #include <gtest/gtest.h>
@@ -27,12 +28,13 @@
 #include <filesystem>
 
 // The demo employer logged in with a ticket, the local web API's resume detail service.
-class InviteSuccessListTest : public ::testing::Test {
+class InviteSuccessListTest : public ::testing::Test, protected SettlingFixture {
 protected:
     static constexpr int64_t kUid = 10000001;
 
     void SetUp() override {
         static int counter = 0;
+        runningBefore() = HttpTransport::shared().runningCount();
         home_ = freshTestHome("invitations", std::to_string(counter++));
         window = ui::drive::resetForTesting();
         IMUIUtility::resetForTesting();
@@ -53,8 +55,7 @@ protected:
     }
 
     void settle() {
-        auto& loop = fd::RunLoop::main();
-        loop.runUntil([] { return HttpTransport::shared().runningCount() == 0; });
+        EXPECT_TRUE(requestsAnswered());
         ui::drive::advance(0.5);
     }
 

@@ -18,6 +18,7 @@
 #include "widgets/navigation/IMNavigationController.h"
 
 #include "tests/support/FreshHome.h"
+#include "tests/support/SettlingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +48,13 @@ struct IntelligentRecorder : IMIntelligentProxyDelegate {
 
 // A fresh home, the manual clock, a window with a navigation stack, user 700 logged in with a
 // ticket and the local web API peer serving the campaign service, every host pointed at it.
-class IntelligentTest : public ::testing::Test {
+class IntelligentTest : public ::testing::Test, protected SettlingFixture {
 protected:
     static constexpr uint64_t kIntelligentUid = 700;
 
     void SetUp() override {
         static int counter = 0;
+        runningBefore() = HttpTransport::shared().runningCount();
         home_ = freshTestHome("promotion", std::to_string(counter++));
         window = ui::drive::resetForTesting();
         fd::ManualClock::install(1'820'000'000.0 + 1000.0 * counter);
@@ -79,7 +81,7 @@ protected:
         std::filesystem::remove_all(home_);
     }
     void settle() {
-        fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; });
+        EXPECT_TRUE(requestsAnswered());
         ui::drive::advance(0.1);
     }
     // The last request's pairs on a path (form for POST, query for GET).

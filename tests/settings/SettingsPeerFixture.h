@@ -15,6 +15,7 @@
 
 #include "tests/net/UsageEventReading.h"
 #include "tests/settings/SettingsFixture.h"
+#include "tests/support/SettlingFixture.h"
 #include "tests/support/UsageReports.h"
 
 #include <cstdlib>
@@ -24,12 +25,13 @@
 
 // The settings fixture with the demo user's ticket, the local web API peer (account service),
 // the shell's hooks and a desk of two tabs whose second stack is `nav`.
-class SettingsPeerTest : public SettingsTest {
+class SettingsPeerTest : public SettingsTest, protected SettlingFixture {
 protected:
     static constexpr uint64_t kUid = 700;
 
     void SetUp() override {
         SettingsTest::SetUp();
+        runningBefore() = HttpTransport::shared().runningCount();
         static int runs = 0;
         startTime_ = 1'810'000'000.0 + 100'000.0 * runs++;
         fd::ManualClock::install(startTime_);
@@ -57,7 +59,7 @@ protected:
     }
 
     void settle() {
-        fd::RunLoop::main().runUntil([] { return HttpTransport::shared().runningCount() == 0; });
+        EXPECT_TRUE(requestsAnswered());
         ui::drive::advance(0.5);
     }
     std::vector<std::string> eventNames() {
