@@ -10,16 +10,21 @@
 #include <filesystem>
 #include <string>
 
-// Makes the local peers of a scenario folder's home (DIR, as scenarioFolder made it) first started
-// `days` days before now, as a home used since then: the samples they date on that start show a day
-// no run of the test can show. Returns that start (ms since 1970).
-inline int64_t homeFirstStartedDaysAgo(const std::filesystem::path& dir, int days) {
+// Makes the local peers' store file first started `days` days before now, as a home used since then:
+// the samples they date on that start show a day no run of the test can show. Returns that start
+// (ms since 1970).
+inline int64_t storeFirstStartedDaysAgo(const std::filesystem::path& storeFile, int days) {
     const int64_t firstStart = (static_cast<int64_t>(std::time(nullptr)) - int64_t(days) * 86400) * 1000;
-    // The local peers' store in the home (the app's LocalPeers::kStoreFile).
-    auto opened = peer::PeerStore::open((dir / "home" / "local-peers.sqlite").string());
+    auto opened = peer::PeerStore::open(storeFile.string());
     EXPECT_TRUE(opened.store) << opened.message;
     if (opened.store) EXPECT_EQ(peer::firstStartOf(*opened.store, firstStart), firstStart);
     return firstStart;
+}
+
+// The same for a scenario folder's home (DIR, as scenarioFolder made it), whose local peers keep
+// their store in "local-peers.sqlite" (the app's LocalPeers::kStoreFile).
+inline int64_t homeFirstStartedDaysAgo(const std::filesystem::path& dir, int days) {
+    return storeFirstStartedDaysAgo(dir / "home" / "local-peers.sqlite", days);
 }
 
 // Whether `text` shows, in quotes, the day of `ms` (since 1970) as a row dates it: month and day,

@@ -2,6 +2,7 @@
 #include "tests/connection/PeerClient.h"
 #include "tests/connection/PeerConnection.h"
 #include "tests/foundation_core/LoopFixture.h"
+#include "tests/support/HomeFirstStart.h"
 #include "tests/support/FileModesObeyed.h"
 #include "tests/support/FreshHome.h"
 #include "tests/support/OutsideServices.h"
@@ -116,12 +117,7 @@ protected:
         peers_.stop();
         const fs::path file = fs::path(home_) / tessel::LocalPeers::kStoreFile;
         for (const char* beside : {"", "-wal", "-shm"}) fs::remove(file.string() + beside);
-        const int64_t firstStart = (static_cast<int64_t>(std::time(nullptr)) - days * 86400) * 1000;
-        {
-            auto opened = peer::PeerStore::open(file.string());
-            EXPECT_TRUE(opened.store) << opened.message;
-            if (opened.store) EXPECT_EQ(peer::firstStartOf(*opened.store, firstStart), firstStart);
-        }
+        const int64_t firstStart = storeFirstStartedDaysAgo(file, days);
         restartPeers();
         return firstStart;
     }
