@@ -350,8 +350,9 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     // be one the table lists under a key pointing at that address, and the app reaches no host
     // the settings do not name: both read the addresses the app was given.
     auto unlisted = std::make_shared<UnlistedReport>(err);
+    std::optional<SentRequests::ListenerId> requestWatch;
     if (peersStart)
-        SentRequests::setListener([served = ServiceAddresses::shared().table(), weak = std::weak_ptr<UnlistedReport>(unlisted)](
+        requestWatch = SentRequests::listen([served = ServiceAddresses::shared().table(), weak = std::weak_ptr<UnlistedReport>(unlisted)](
                                       const std::string& method, const std::string& url) {
             auto line = AppRequests::unlisted(served, method, url);
             auto report = weak.lock();
@@ -417,7 +418,7 @@ int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostre
     gated.reset();
     if (beforePeersStop) beforePeersStop(peers);
     peers.setOnUnserved(nullptr);
-    SentRequests::setListener(nullptr);
+    if (requestWatch) SentRequests::stopListening(*requestWatch);
     unlisted->write();
     unserved->write();
     unserved.reset();

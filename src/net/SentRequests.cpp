@@ -1,13 +1,16 @@
 #include "net/SentRequests.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 struct Told {
     std::mutex mutex;
-    std::shared_ptr<const SentRequests::Listener> listener;
+    SentRequests::ListenerId last = 0;
+    std::map<SentRequests::ListenerId, std::shared_ptr<const SentRequests::Listener>> listeners;
 };
 
 Told& told() {
@@ -17,17 +20,24 @@ Told& told() {
 
 }  // namespace
 
-void SentRequests::setListener(Listener listener) {
-    auto held = listener ? std::make_shared<const Listener>(std::move(listener)) : nullptr;
+SentRequests::ListenerId SentRequests::listen(Listener listener) {
+    auto held = std::make_shared<const Listener>(std::move(listener));
     std::lock_guard lock(told().mutex);
-    told().listener = std::move(held);
+    told().listeners.emplace(++told().last, std::move(held));
+    return told().last;
+}
+
+void SentRequests::stopListening(ListenerId id) {
+    std::lock_guard lock(told().mutex);
+    told().listeners.erase(id);
 }
 
 void SentRequests::tell(const std::string& method, const std::string& url) {
-    std::shared_ptr<const Listener> listener;
+    std::vector<std::shared_ptr<const Listener>> now;
     {
         std::lock_guard lock(told().mutex);
-        listener = told().listener;
+        for (const auto& [id, listener] : told().listeners) now.push_back(listener);
     }
-    if (listener) (*listener)(method, url);
+    for (const auto& listener : now)
+        if (*listener) (*listener)(method, url);
 }

@@ -1,4 +1,5 @@
 #include "RecruitingFixture.h"
+#include "tests/support/Nowhere.h"
 #include "HubReplies.h"
 #include "tests/support/PairValue.h"
 
@@ -205,7 +206,7 @@ TEST_F(ChatOpenerTest, TheInvitationGoesToThePublishHostUnchanged) {
     EXPECT_EQ(queryOf(asked[0], "touid"), "601");
     EXPECT_EQ(queryOf(asked[0], "time"), "2026-12-20 10:00");
     // A failed request: the message and failure.
-    http.stop();
+    ServiceHosts::shared().pointAllAt(kNowhere);
     proxy->updateChatInterViewReqBlockWithParams(block, form);
     fd::RunLoop::main().runUntil([&] { return heard.size() == 3; }, 10);
     ASSERT_EQ(heard.size(), 3u);

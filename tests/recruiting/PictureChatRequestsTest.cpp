@@ -1,4 +1,6 @@
 #include "PictureChatFixture.h"
+#include "tests/support/Nowhere.h"
+#include "net/ServiceHosts.h"
 
 #include "hub/picturechat/JobSeePictureChatProxy.h"
 #include "resumes/prefer/JobPreferProxy.h"
@@ -189,7 +191,7 @@ TEST_F(PictureChatRequestsTest, TheGreetedListHandsOverItsResult) {
 }
 
 TEST_F(PictureChatRequestsTest, AFailedConnectionGivesTheNetworkText) {
-    http.stop();
+    ServiceHosts::shared().pointAllAt(kNowhere);
     auto answer = ask([this](auto block) { proxy->requestAlreadyChatListWithsucccess(block); });
     EXPECT_FALSE(answer.success);
     EXPECT_EQ(answer.text(), "网络有问题，请稍后重试");

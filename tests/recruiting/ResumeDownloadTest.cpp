@@ -1,4 +1,5 @@
 #include "RecruitingFixture.h"
+#include "tests/support/Nowhere.h"
 #include "HubReplies.h"
 #include "tests/support/PairValue.h"
 
@@ -342,7 +343,7 @@ TEST_F(ResumeDownloadTest, TheLocalPeerChecksTheKeyAndWantsACodeForSomeResumes) 
     fd::RunLoop::main().runUntil([&] { return sent("/doduzor/forwarding/cangetphone").size() == 1; }, 10);
     settle();
     EXPECT_EQ(calls, 0);
-    http.stop();
+    ServiceHosts::shared().pointAllAt(kNowhere);
     proxy->checkResumeCanDownCallBack(std::string("880017"), [&](const fd::Value&, bool ok) {
         ++calls;
         EXPECT_FALSE(ok);

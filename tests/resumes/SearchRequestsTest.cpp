@@ -1,4 +1,6 @@
 #include "SearchFixture.h"
+#include "tests/support/Nowhere.h"
+#include "net/ServiceHosts.h"
 
 #include "peers/http/resumes/ResumeDetailService.h"
 #include "resumes/detail/JobResumeDetailPushResumeDataModel.h"
@@ -214,7 +216,7 @@ TEST_F(SearchRequestsTest, FailuresGiveNothingForEveryRequest) {
         EXPECT_TRUE(failedAll());
     }
     // The connection refused.
-    http.stop();
+    ServiceHosts::shared().pointAllAt(kNowhere);
     ASSERT_TRUE(sendAll());
     EXPECT_TRUE(failedAll());
 }

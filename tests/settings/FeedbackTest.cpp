@@ -1,4 +1,5 @@
 #include "net/HttpTransport.h"
+#include "tests/support/Nowhere.h"
 #include "net/ServiceHosts.h"
 #include "foundation/RunLoop.h"
 #include "peers/http/messages/FeedbackService.h"
@@ -156,7 +157,7 @@ TEST_F(FeedbackTest, SendsTheFormAndThanksAtOnce) {
 }
 
 TEST_F(FeedbackTest, FailedServiceStillThanksAndCloses) {
-    http.stop();
+    ServiceHosts::shared().pointAllAt(kNowhere);
     submit("这个应用很好用，希望增加更多功能。");
     ASSERT_TRUE(IMUIUtility::currentAlert());
     ASSERT_TRUE(ui::drive::tapAlertButton("好的"));

@@ -1,4 +1,6 @@
 #include "settings/mine/IMBaseMineSettingViewController.h"
+#include "tests/support/Nowhere.h"
+#include "net/ServiceHosts.h"
 #include "settings/mine/IMMineSettingOptionItem.h"
 #include "settings/mine/IMMineSettingOptionView.h"
 #include "settings/mineinfo/IMMineInfoModel.h"
@@ -73,7 +75,7 @@ TEST_F(MineTabBaseTest, RequestAgainstThePeer) {
     EXPECT_EQ(asked[0].method, "GET");
 
     // A failed request: no record, the client's message.
-    http.stop();
+    ServiceHosts::shared().pointAllAt(kNowhere);
     std::optional<IMMineInfoProxy::Result> failed;
     IMMineInfoProxy().IMGetMineInfoWithRespBlock([&](const IMMineInfoProxy::Result& result, bool success) {
         EXPECT_FALSE(success);

@@ -73,10 +73,10 @@ void ShellTest::TearDown() {
     ui::ApplicationHost::shared().resetForTesting();
     app_.reset();
     messaging_.stop();
-    http_.stop();
     fd::RunLoop::main().runUntilIdle();
-    // What the app logged while it closed goes to the stopped peer and fails before the loop resets.
+    // What the app logged while it closed is sent and answered before the loop resets.
     settleTestUsageReports();
+    http_.stop();
     IMUIUtility::resetForTesting();
     IMMemMgr::sharedInstance().resetForTesting();
     ServiceAddresses::shared().set(ServiceAddresses::kProductHost, "");

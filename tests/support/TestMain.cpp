@@ -1,7 +1,10 @@
 // The test programs' main(). Each program runs with a home of its own (TESSEL_HOME), an empty
 // folder of the temporary folder removed at its end: no test reads or writes the user's home,
 // and what one program leaves there (usage lines waiting to be sent, defaults) reaches no other.
+#include "shell/state/ServiceAddresses.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/Nowhere.h"
+#include "tests/support/StrayRequests.h"
 #include "tests/support/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +12,30 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <unistd.h>
+
+namespace {
+
+// Every test starts from the program's addresses: one a test pointed at its peers, which stop
+// with it, never reaches the next test (or the work an earlier one left running in the process).
+class AddressesPerTest : public testing::EmptyTestEventListener {
+public:
+    // A host no test points at its peers reaches nothing.
+    AddressesPerTest() : start_(nowhere()) { ServiceAddresses::shared().replace(start_); }
+    void OnTestEnd(const testing::TestInfo&) override { ServiceAddresses::shared().replace(start_); }
+
+private:
+    static ServiceAddresses::Table nowhere() {
+        auto table = ServiceAddresses::shared().table();
+        for (auto& [key, address] : table) address = kNowhere;
+        return table;
+    }
+    const ServiceAddresses::Table start_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const std::string prefix = (std::filesystem::temp_directory_path() / "tessel-home-").string();
@@ -25,5 +50,8 @@ int main(int argc, char** argv) {
     }
     nameTheBuildTree();
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    testing::UnitTest::GetInstance()->listeners().Append(new AddressesPerTest);
+    stray_requests::watch();
+    const int code = RUN_ALL_TESTS();
+    return stray_requests::report(std::cerr) > 0 ? 1 : code;
 }

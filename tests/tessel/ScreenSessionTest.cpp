@@ -2,8 +2,10 @@
 
 #include "apps/tessel/Options.h"
 #include "apps/tessel/Runner.h"
+#include "apps/tessel/Settings.h"
 
 #include "foundation/AppFolders.h"
+#include "tests/support/Nowhere.h"
 #include "ui/Driver.h"
 
 #include <stdlib.h>
@@ -76,13 +78,21 @@ protected:
         LoopFixture::TearDown();
     }
 
-    // Runs tessel headless with the script; its exit code.
+    // Runs tessel headless with the script, without peers and with every server at an address
+    // nothing answers (the default ports are a running tessel's); its exit code.
     int runScript(const std::string& script)
     {
-        const std::string file = (dir / "steps.txt").string(), home = (dir / "home").string();
+        const std::string file = (dir / "steps.txt").string(), home = (dir / "home").string(),
+                          config = (dir / "tessel.json").string();
         std::ofstream(file) << script;
-        std::vector<const char*> args = {"tessel", "--home", home.c_str(), "--no-local-peers", "--headless",
-                                         "--script", file.c_str()};
+        tessel::Settings settings;
+        std::string error;
+        for (const auto& key : tessel::Settings::serverKeys())
+            EXPECT_TRUE(settings.setAddress(key, key == "pay_centre" ? "https://127.0.0.1:9" : kNowhere, error)) << error;
+        EXPECT_TRUE(settings.setMessagingFallback("127.0.0.1:9"));
+        EXPECT_TRUE(settings.save(config, error)) << error;
+        std::vector<const char*> args = {"tessel",      "--home",   home.c_str(), "--config", config.c_str(),
+                                         "--no-local-peers", "--headless", "--script", file.c_str()};
         out.str("");
         err.str("");
         return tessel::Runner::run(int(args.size()), args.data(), out, err);
