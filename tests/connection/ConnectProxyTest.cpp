@@ -142,10 +142,8 @@ TEST_F(ConnectProxyTest, CachedListIsUsedForSevenDaysThenFetchedAgain) {
 }
 
 TEST_F(ConnectProxyTest, FailedServerIsNeverChosenAgainAndTheFallbackComesLast) {
-    // A port nobody listens on.
-    peer::MessagingPeer closed;
-    int deadPort = closed.start();
-    closed.stop();
+    // A port no peer is ever given (a stopped peer's port may be another program's by then).
+    const int deadPort = 9;
     serveList({{"127.0.0.1", deadPort}, {"127.0.0.1", peer_.port()}});
     ServiceAddresses::shared().set(ServiceAddresses::kMessagingFallback, "127.0.0.1:" + std::to_string(peer_.port()));
 

@@ -5,14 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <algorithm>
+#include <cctype>
 #include <mutex>
-#include <set>
-#include <sstream>
 #include <vector>
 
 namespace stray_requests {
@@ -22,43 +24,31 @@ namespace {
 std::mutex mutex;
 std::vector<std::string> seen;
 
-// The inodes of the sockets this process holds.
-std::set<unsigned long> ownSockets() {
-    std::set<unsigned long> inodes;
-    DIR* fds = ::opendir("/proc/self/fd");
-    if (!fds) return inodes;
-    while (const dirent* entry = ::readdir(fds)) {
-        char target[64] = {};
-        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-        const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-        if (length <= 0) continue;
-        const std::string text(target, size_t(length));
-        if (text.rfind("socket:[", 0) == 0) inodes.insert(std::strtoul(text.c_str() + 8, nullptr, 10));
-    }
-    ::closedir(fds);
-    return inodes;
-}
-
-// Whether a socket of this process listens on the TCP port (IPv4 or IPv6).
+// Whether a socket of this process listens on the TCP port: its own descriptors only, so the
+// look costs what the program holds, whatever else the machine runs.
 bool listensOn(int port) {
-    const auto own = ownSockets();
-    for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
-        std::ifstream in(table);
-        std::string line;
-        std::getline(in, line);  // the heading
-        while (std::getline(in, line)) {
-            // "  0: 0100007F:9CB1 00000000:0000 0A ... uid timeout inode"
-            std::istringstream fields(line);
-            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
-            unsigned long inode = 0;
-            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-            if (state != "0A") continue;  // LISTEN
-            const auto colon = local.rfind(':');
-            if (colon == std::string::npos) continue;
-            if (std::strtol(local.c_str() + colon + 1, nullptr, 16) == port && own.count(inode)) return true;
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        if (entry->d_name[0] == '.' || fd == ::dirfd(fds)) continue;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening) continue;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+        int bound = -1;
+        if (address.ss_family == AF_INET) bound = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+        if (address.ss_family == AF_INET6) bound = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+        if (bound == port) {
+            found = true;
+            break;
         }
     }
-    return false;
+    ::closedir(fds);
+    return found;
 }
 
 std::string currentTest() {
@@ -69,28 +59,38 @@ std::string currentTest() {
 }  // namespace
 
 int localPort(const std::string& url) {
+    std::string lowered = url;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     std::string rest;
     int port = 0;
-    if (url.rfind("http://", 0) == 0) rest = url.substr(7), port = 80;
-    else if (url.rfind("https://", 0) == 0) rest = url.substr(8), port = 443;
+    if (lowered.rfind("http://", 0) == 0) rest = lowered.substr(7), port = 80;
+    else if (lowered.rfind("https://", 0) == 0) rest = lowered.substr(8), port = 443;
     else return -1;
-    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
-    std::string host = authority;
-    std::string portText;
+    std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
+    std::string host = authority, portText;
     if (authority.rfind("[", 0) == 0) {
         const auto close = authority.find(']');
         if (close == std::string::npos) return -1;
-        host = authority.substr(0, close + 1);
+        host = authority.substr(1, close - 1);
         if (close + 1 < authority.size() && authority[close + 1] == ':') portText = authority.substr(close + 2);
     } else if (const auto colon = authority.rfind(':'); colon != std::string::npos) {
         host = authority.substr(0, colon);
         portText = authority.substr(colon + 1);
     }
-    if (host != "127.0.0.1" && host != "localhost" && host != "[::1]") return -1;
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    in_addr v4{};
+    in6_addr v6{};
+    const bool local = host == "localhost" || (::inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127) ||
+                       host == "0.0.0.0" || (::inet_pton(AF_INET6, host.c_str(), &v6) == 1 &&
+                                             (IN6_IS_ADDR_LOOPBACK(&v6) || IN6_IS_ADDR_UNSPECIFIED(&v6) ||
+                                              (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127)));
+    if (!local) return -1;
     if (!portText.empty()) {
         char* end = nullptr;
-        port = int(std::strtol(portText.c_str(), &end, 10));
-        if (*end) return -1;
+        const long number = std::strtol(portText.c_str(), &end, 10);
+        if (*end || number < 0 || number > 65535) return -1;
+        port = int(number);
     }
     return port;
 }

@@ -1,6 +1,7 @@
 // The test programs' main(). Each program runs with a home of its own (TESSEL_HOME), an empty
 // folder of the temporary folder removed at its end: no test reads or writes the user's home,
 // and what one program leaves there (usage lines waiting to be sent, defaults) reaches no other.
+#include "account/AccountSettings.h"
 #include "shell/state/ServiceAddresses.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/Nowhere.h"
@@ -20,11 +21,16 @@ namespace {
 
 // Every test starts from the program's addresses: one a test pointed at its peers, which stop
 // with it, never reaches the next test (or the work an earlier one left running in the process).
+// The account side's hosts, settings of their own that an in-process run of the app sets too, go
+// back to their defaults.
 class AddressesPerTest : public testing::EmptyTestEventListener {
 public:
     // A host no test points at its peers reaches nothing.
     AddressesPerTest() : start_(nowhere()) { ServiceAddresses::shared().replace(start_); }
-    void OnTestEnd(const testing::TestInfo&) override { ServiceAddresses::shared().replace(start_); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        ServiceAddresses::shared().replace(start_);
+        AccountSettings::shared().resetForTesting();
+    }
 
 private:
     static ServiceAddresses::Table nowhere() {
