@@ -29,6 +29,9 @@ const std::vector<MayCover> kMayCover = {
     {"IMActionSheet", "the app's action sheet, which shows over everything as the toolkit's does"},
     {"IMActionSheet2", "the app's second action sheet, which shows over everything as the toolkit's does"},
     {"launch_advertisement", "the launch advertisement stays above the loading view for its time"},
+    {"JobCircleGuideView",
+     "the circle's first-visit guide lies on the window over the whole feed a fifth of a second after it opens, "
+     "above the loading view of a first page that has not come by then, until it is tapped away"},
     {"JobMsgViewController",
      "the hub's first load shows its loading view while the desk is built, before the desk is presented over the "
      "login screen; the desk covers it, as a presentation covers what was on the window before, until the message "

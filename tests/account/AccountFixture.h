@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/AccountSettings.h"
+#include "tests/support/QuietStop.h"
 #include "account/IMLoginProxy.h"
 #include "net/ServiceHosts.h"
 #include "net/report/IMReport.h"
@@ -117,7 +118,7 @@ protected:
         proxy().resetForTesting();
         resetConnection();
         messaging_.stop();
-        http_.stop();
+        stopPeerQuietly(http_);
         weChat_.stop();
         fd::RunLoop::main().runUntilIdle();
         IMUIUtility::resetForTesting();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioPlayer.h"
+#include "tests/support/QuietStop.h"
 #include "audio/AudioRecorder.h"
 #include "audio/AudioSession.h"
 #include "net/ServiceHosts.h"
@@ -80,7 +81,7 @@ protected:
     void TearDown() override {
         IMChatUploadImgProxy::sharedInstance().resetForTesting();
         resetConnection();
-        if (http_.isRunning()) http_.stop();
+        stopPeerQuietly(http_);
         if (messaging_started_) messaging_.stop();
         fd::RunLoop::main().runUntilIdle();
         IMUIUtility::resetForTesting();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/ServiceHosts.h"
+#include "tests/support/QuietStop.h"
 #include "chat/model/IMChatInputParamModel.h"
 #include "connection/manager/IMSocketManager.h"
 #include "connection/push/IMNotifyProxy.h"
@@ -52,7 +53,7 @@ protected:
     void TearDown() override {
         MessageSeams::shared().resetForTesting();
         resetConnection();
-        if (http_.isRunning()) http_.stop();
+        stopPeerQuietly(http_);
         if (messaging_started_) messaging_.stop();
         fd::RunLoop::main().runUntilIdle();
         IMNotifyProxy::sharedInstance().resetForTesting();

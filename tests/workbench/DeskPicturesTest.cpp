@@ -1,4 +1,5 @@
 #include "workbench/deskpictures/IMDeskSendImageView.h"
+#include "tests/support/QuietStop.h"
 #include "workbench/deskpictures/IMSendImageViewCtr.h"
 
 #include "base/DataAdditions.h"
@@ -88,7 +89,7 @@ protected:
         navigation.reset();
         window.reset();
         fd::RunLoop::main().runUntilIdle();
-        http_.stop();
+        stopPeerQuietly(http_);
         IMUIUtility::resetForTesting();
         photos::CameraSimulator::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();
