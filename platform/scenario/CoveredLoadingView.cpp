@@ -31,7 +31,8 @@ const std::vector<MayCover> kMayCover = {
     {"launch_advertisement", "the launch advertisement stays above the loading view for its time"},
     {"JobCircleGuideView",
      "the circle's first-visit guide lies on the window over the whole feed a fifth of a second after it opens, "
-     "above the loading view of a first page that has not come by then, until it is tapped away"},
+     "above the loading view of a first page that has not come by then, until it is tapped away",
+     "circle_first_page"},
     {"JobMsgViewController",
      "the hub's first load shows its loading view while the desk is built, before the desk is presented over the "
      "login screen; the desk covers it, as a presentation covers what was on the window before, until the message "

@@ -119,7 +119,7 @@ protected:
         resetConnection();
         messaging_.stop();
         stopPeerQuietly(http_);
-        weChat_.stop();
+        stopPeerQuietly(weChat_);
         fd::RunLoop::main().runUntilIdle();
         IMUIUtility::resetForTesting();
         IMMemMgr::sharedInstance().resetForTesting();

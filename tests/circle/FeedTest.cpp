@@ -9,6 +9,7 @@
 #include "circle/feed/JobCircleOPListCell.h"
 #include "circle/feed/JobCircleTitleViews.h"
 #include "circle/feed/JobCircleTopTipView.h"
+#include "circle/guide/JobCircleGuideView.h"
 #include "circle/manage/JobCircleManage.h"
 #include "circle/screens/JobCircleListVC.h"
 #include "circle/support/CircleHosts.h"
@@ -20,6 +21,7 @@
 #include "storage/managers/JobPrivateDBManager.h"
 #include "storage/tables/job/JobCircleProxies.h"
 #include "render/Renderer.h"
+#include "scenario/CoveredLoadingView.h"
 #include "ui/Driver.h"
 #include "ui/Screen.h"
 #include "ui/TextLayout.h"
@@ -268,6 +270,25 @@ TEST_F(FeedTest, CachedPageShowsAtOnceThenTheServersPageReplacesIt) {
     EXPECT_EQ(feed->items.size(), 40u);
     EXPECT_EQ(storedIds("2").size(), 20u);
     EXPECT_FALSE(feed->jobNoDataView && !feed->jobNoDataView->isHidden());
+}
+
+// The first-visit guide comes over the feed a fifth of a second after it opens, while the first
+// page may still be loading: the scenario runner lets it lie over that loading view, and no other.
+TEST_F(FeedTest, TheGuideMayLieOverTheFirstPagesLoadingViewAlone) {
+    auto reply = listReply({{"data", page("s", 1, 1448000000000LL)}});
+    reply.hold = true;
+    peer.enqueue("GET", "/tqjob/dynamic/getcirclelist", reply);
+    open();
+    auto& manager = JobCircleManage::sharedInstance();
+    clock->advance(0.25);
+    ASSERT_TRUE(runUntil([&] { return manager.lastGuideView().lock() && manager.lastGuideView().lock()->superview(); }));
+    auto* loading = IMUIUtility::loadingView();
+    ASSERT_TRUE(loading && loading->superview());
+    EXPECT_EQ(loading->accessibilityLabel(), JobCircleListVC::kFirstPageLabel);
+    EXPECT_EQ(scenario::look::coveredLoadingView(*window), "");
+    loading->setAccessibilityLabel("");
+    EXPECT_NE(scenario::look::coveredLoadingView(*window).find("JobCircleGuideView"), std::string::npos)
+        << scenario::look::coveredLoadingView(*window);
 }
 
 TEST_F(FeedTest, NewPostIsFetchedAloneAndShownUnderTheCardAndDeletionEmptiesAll) {

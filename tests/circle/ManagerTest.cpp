@@ -1,8 +1,6 @@
 #include "CircleFixture.h"
 
 #include "circle/guide/JobCircleGuideView.h"
-#include "scenario/CoveredLoadingView.h"
-#include "widgets/IMUIUtility.h"
 #include "circle/manage/JobCircleManage.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -91,23 +89,5 @@ TEST_F(ManagerTest, ListGuideShowsOncePerUserAndReportsItsButtons) {
     second->bottomButton().sendActionsForControlEvents(ui::TouchUpInside);
     EXPECT_EQ(clicks, (std::vector<int>{0, 1}));
     EXPECT_EQ(fd::UserDefaults::standard().stringForKey("showJobCircleListGuide277"), "1");
-    ui::Application::shared().setWindow(nullptr);
-}
-
-// The first-visit guide comes over the feed while its first page may still be loading: that
-// loading view under it is no fault of the screen's look.
-TEST_F(ManagerTest, TheGuideMayLieOverTheFeedsLoadingView) {
-    auto window = std::make_shared<ui::Window>(OverlaySupport::screenBounds());
-    ui::Application::shared().setWindow(window);
-    IMUIUtility::showLoading("正在加载...");
-    auto& manager = JobCircleManage::sharedInstance();
-    manager.showCircleListGuideView2();
-    clock->advance(0.25);
-    ASSERT_TRUE(runUntil([&] { return manager.lastGuideView().lock() && manager.lastGuideView().lock()->superview(); }));
-    clock->advance(0.25);
-    fd::RunLoop::main().runUntilIdle();
-    ASSERT_TRUE(IMUIUtility::loadingView() && IMUIUtility::loadingView()->superview());
-    EXPECT_EQ(scenario::look::coveredLoadingView(*window), "");
-    IMUIUtility::resetForTesting();
     ui::Application::shared().setWindow(nullptr);
 }

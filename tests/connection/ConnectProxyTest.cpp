@@ -10,6 +10,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Reachability.h"
 #include "peers/http/server/HttpPeer.h"
+#include "tests/support/Nowhere.h"
 #include "storage/managers/IMPublicDatabaseManageObject.h"
 #include "storage/tables/misc/IMDBServerListProxy.h"
 
@@ -143,7 +144,7 @@ TEST_F(ConnectProxyTest, CachedListIsUsedForSevenDaysThenFetchedAgain) {
 
 TEST_F(ConnectProxyTest, FailedServerIsNeverChosenAgainAndTheFallbackComesLast) {
     // A port no peer is ever given (a stopped peer's port may be another program's by then).
-    const int deadPort = 9;
+    const int deadPort = kNowherePort;
     serveList({{"127.0.0.1", deadPort}, {"127.0.0.1", peer_.port()}});
     ServiceAddresses::shared().set(ServiceAddresses::kMessagingFallback, "127.0.0.1:" + std::to_string(peer_.port()));
 

@@ -88,8 +88,8 @@ protected:
         tessel::Settings settings;
         std::string error;
         for (const auto& key : tessel::Settings::serverKeys())
-            EXPECT_TRUE(settings.setAddress(key, key == "pay_centre" ? "https://127.0.0.1:9" : kNowhere, error)) << error;
-        EXPECT_TRUE(settings.setMessagingFallback("127.0.0.1:9"));
+            EXPECT_TRUE(settings.setAddress(key, key == "pay_centre" ? kNowhereHttps : kNowhere, error)) << error;
+        EXPECT_TRUE(settings.setMessagingFallback(kNowhereHostPort));
         EXPECT_TRUE(settings.save(config, error)) << error;
         std::vector<const char*> args = {"tessel",      "--home",   home.c_str(), "--config", config.c_str(),
                                          "--no-local-peers", "--headless", "--script", file.c_str()};

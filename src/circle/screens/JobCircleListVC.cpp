@@ -157,7 +157,10 @@ void JobCircleListVC::initData() {
         if (auto self = weak.lock()) self->newCommentAndPraiseUpdateNum(n);
     }));
     checkLocalData();
-    if (items.empty()) IMUIUtility::showLoading("正在加载...");
+    if (items.empty()) {
+        IMUIUtility::showLoading("正在加载...");
+        if (auto* loading = IMUIUtility::loadingView()) loading->setAccessibilityLabel(kFirstPageLabel);
+    }
     if (auto& load = CircleSeams::shared().loadCircleOperate) {
         load([weak](std::shared_ptr<IMOperatinDM> operation, bool) {
             auto self = weak.lock();

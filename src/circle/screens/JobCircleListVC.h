@@ -38,6 +38,8 @@ public:
     };
     static constexpr const char* kStateChanged = "CircleStateChanged";
     static constexpr const char* kNewCommentOrPraise = "newCommonOrPraiseUpdateNum";
+    // The accessibility label of the loading view shown until the first page comes.
+    static constexpr const char* kFirstPageLabel = "circle_first_page";
     // The "%f" text of the largest single-precision float: every row qualifies.
     static const std::string& largestCursor();
 
