@@ -183,14 +183,37 @@ void noteSignal(int signal) {
     endSignal.compare_exchange_strong(none, signal);
 }
 
-// Ends the process after `seconds` unless it ended before, with the code of that moment.
+// A run's deadlines end with its local peers: what is left after them is the process's own end
+// (static destructors, the sanitizers' leak check), which a deadline must not cut short. Each
+// run that ends moves the generation on; a deadline fires only in the generation it was armed in.
+std::mutex endMutex;
+unsigned endGeneration = 0;
+std::atomic<int> deadlinesWaiting{0};
+
+// Ends the process after `seconds` unless the run's peers were gone before, with the code of
+// that moment.
 void armEndDeadline(double seconds) {
-    std::thread([seconds] {
+    unsigned generation;
+    {
+        std::lock_guard lock(endMutex);
+        generation = endGeneration;
+    }
+    ++deadlinesWaiting;
+    std::thread([seconds, generation] {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        static const char message[] = "tessel: what the local peers were doing did not end in time; stopped without them\n";
-        (void)!::write(STDERR_FILENO, message, sizeof message - 1);
-        std::_Exit(endCode(0));
+        std::lock_guard lock(endMutex);
+        if (endGeneration == generation) {
+            static const char message[] = "tessel: what the local peers were doing did not end in time; stopped without them\n";
+            (void)!::write(STDERR_FILENO, message, sizeof message - 1);
+            std::_Exit(endCode(0));
+        }
+        --deadlinesWaiting;
     }).detach();
+}
+
+void disarmEndDeadlines() {
+    std::lock_guard lock(endMutex);
+    ++endGeneration;
 }
 
 // The watched signal waiting for the process (blocked in every thread); SIGTERM when only the
@@ -234,8 +257,18 @@ private:
 
 void Runner::endWithin(double seconds) { endDeadline = seconds; }
 
+int Runner::endDeadlinesWaiting() { return deadlinesWaiting; }
+
 int Runner::run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                 const std::function<void(const LocalPeers&)>& beforePeersStop)
+{
+    const int code = runWithPeers(argc, argv, out, err, beforePeersStop);
+    disarmEndDeadlines();
+    return code;
+}
+
+int Runner::runWithPeers(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                         const std::function<void(const LocalPeers&)>& beforePeersStop)
 {
     std::string error;
     auto options = Options::parse(argc, argv, error);

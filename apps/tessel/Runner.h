@@ -28,11 +28,19 @@ public:
     // app told it ends, the reports written, "tessel: stopped"), with the run's exit code,
     // whatever the local peers are still at (handlers of uploads at once, a slow store) or
     // however long the main loop takes to read the signal: main() sets it; tests that call run()
-    // in their own process do not.
+    // in their own process do not. Once run() has returned, its local peers are gone and the
+    // process's own end (static destructors, the sanitizers' leak check) takes what it takes.
     static void endWithin(double seconds);
+    // How many of those deadlines have not yet run out.
+    static int endDeadlinesWaiting();
 
     // Points the app's services at the configured servers.
     static void applySettings(const Settings& settings);
+
+private:
+    // run() up to its local peers' stop.
+    static int runWithPeers(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                            const std::function<void(const LocalPeers&)>& beforePeersStop);
 };
 
 }  // namespace tessel

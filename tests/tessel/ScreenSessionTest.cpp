@@ -5,15 +5,19 @@
 #include "apps/tessel/Settings.h"
 
 #include "foundation/AppFolders.h"
+#include "foundation/TimeoutFactor.h"
 #include "tests/support/Nowhere.h"
 #include "ui/Driver.h"
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -122,6 +126,27 @@ TEST_F(ScreenSessionTest, TheScenarioDecidesTheExitCode)
     std::vector<const char*> args = {"tessel", "--home", home.c_str(), "--headless", "--script", "/nonexistent/steps"};
     EXPECT_EQ(tessel::Runner::run(int(args.size()), args.data(), out, err), 2);
     EXPECT_NE(err.str().find("cannot read the scenario /nonexistent/steps"), std::string::npos) << err.str();
+}
+
+// The end deadline is for a run's local peers: once the run has returned, the process's own end
+// (here an exit handler that waits until the deadline has run out) is not cut short by it, as
+// the sanitizers' leak check at exit once was, unseen but for the symbolizer it killed.
+TEST_F(ScreenSessionTest, TheEndDeadlineLeavesTheProcessesOwnEndAlone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            tessel::Runner::endWithin(1.8);  // main()'s
+            const int code = runScript("stop\n");
+            std::atexit([] {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(fd::scaledTimeout(10));
+                while (tessel::Runner::endDeadlinesWaiting() > 0 && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (tessel::Runner::endDeadlinesWaiting() > 0) std::_Exit(1);
+            });
+            std::exit(code == 0 ? 7 : 1);
+        },
+        testing::ExitedWithCode(7), "");
 }
 
 }  // namespace
